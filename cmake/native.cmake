@@ -1,0 +1,60 @@
+enable_testing()
+include(ExternalProject)
+include(GoogleTest)
+
+set(GTEST_SRC /usr/src/googletest CACHE PATH "GoogleTest sources")
+set(SAN_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(${GTEST_SRC} ${CMAKE_BINARY_DIR}/gtest EXCLUDE_FROM_ALL)
+foreach(t gtest gtest_main gmock)
+  target_compile_options(${t} PRIVATE ${SAN_FLAGS})
+endforeach()
+
+add_library(webcam_pure STATIC ${WEBCAM_PURE_SOURCES})
+target_include_directories(webcam_pure PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_compile_options(webcam_pure PUBLIC ${SAN_FLAGS} ${WEBCAM_FP_FLAGS} -Wall -Wextra)
+target_link_options(webcam_pure PUBLIC ${SAN_FLAGS})
+
+file(GLOB UNIT_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*_test.cpp)
+add_executable(unit_tests ${UNIT_TESTS})
+target_link_libraries(unit_tests PRIVATE webcam_pure gtest_main gmock)
+gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
+
+# The Windows side: everything lands in build/win/bin.
+set(WIN_BIN ${CMAKE_BINARY_DIR}/win/bin)
+ExternalProject_Add(product
+  SOURCE_DIR ${CMAKE_SOURCE_DIR}
+  BINARY_DIR ${CMAKE_BINARY_DIR}/win
+  CMAKE_ARGS -DWEBCAM_PART=product
+             -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/mingw-win32.cmake
+             -DCMAKE_BUILD_TYPE=Release
+             -DWEBCAM_BIN_DIR=${WIN_BIN}
+  BUILD_ALWAYS ON
+  INSTALL_COMMAND "")
+ExternalProject_Add(wintests
+  SOURCE_DIR ${CMAKE_SOURCE_DIR}
+  BINARY_DIR ${CMAKE_BINARY_DIR}/wintests
+  CMAKE_ARGS -DWEBCAM_PART=wintests
+             -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/mingw-posix.cmake
+             -DCMAKE_BUILD_TYPE=Release
+             -DWEBCAM_BIN_DIR=${WIN_BIN}
+  BUILD_ALWAYS ON
+  INSTALL_COMMAND ""
+  DEPENDS product)
+
+# Each Wine test program is one CTest test. They share one Wine prefix and
+# one registry, so they run one at a time.
+file(GLOB WINE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/*_test.cpp)
+foreach(src ${WINE_TESTS})
+  get_filename_component(name ${src} NAME_WE)
+  add_test(NAME wine.${name}
+           COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh ${WIN_BIN}/${name}.exe)
+  set_tests_properties(wine.${name} PROPERTIES
+    RUN_SERIAL TRUE TIMEOUT 900 LABELS wine
+    ENVIRONMENT "WEBCAM_WINE_STATE=${CMAKE_BINARY_DIR}/wine")
+endforeach()
+
+add_test(NAME exports.check
+         COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-dll.sh ${WIN_BIN}/webcam.dll)
+set_tests_properties(exports.check PROPERTIES LABELS wine)

@@ -1,0 +1,14 @@
+# Pure logic: no windows.h, built into webcam.dll and natively for the
+# unit tests. Everything else under src/ is Win32 code of the DLL only.
+set(WEBCAM_PURE_SOURCES
+  src/plugin/update_tick.cpp
+  src/plugin/display_name.cpp
+  src/store/settings.cpp
+  src/store/texts.cpp
+  src/overlay/readout_text.cpp
+)
+list(TRANSFORM WEBCAM_PURE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
+
+# Single-precision overlay geometry must give the same pixels natively and in
+# the DLL: SSE arithmetic everywhere, no fused multiply-add.
+set(WEBCAM_FP_FLAGS -ffp-contract=off)

@@ -1,0 +1,21 @@
+#!/bin/bash
+# Installs what is missing, builds the plug-in and runs the demo: the
+# stand-in host loads webcam.dll and opens the camera window. Without a
+# display (or with --headless) it runs under Xvfb and saves a screenshot to
+# build/demo/screenshot.png.
+set -e
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/setup.sh"
+cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$root/build" -j2 --target product
+mkdir -p "$root/build/demo"
+if [ -n "$DISPLAY" ] && [ "$1" != "--headless" ]; then
+  WEBCAM_USE_DISPLAY=1 WEBCAM_WINE_STATE="$root/build/wine-demo" \
+    "$root/cmake/wine-run.sh" "$root/build/win/bin/demo.exe"
+else
+  trap '"$root/cmake/wine-run.sh" --stop' EXIT
+  rm -f "$root/build/demo/screenshot.bmp"
+  "$root/cmake/wine-run.sh" "$root/build/win/bin/demo.exe" --screenshot 'Z:'"$root/build/demo/screenshot.bmp" --seconds 3
+  convert "$root/build/demo/screenshot.bmp" -alpha off "$root/build/demo/screenshot.png"
+  echo "screenshot: $root/build/demo/screenshot.png"
+fi

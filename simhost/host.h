@@ -1,0 +1,90 @@
+// The stand-in host: plays the CNC controller program as far as the plug-in
+// needs it. One host per process; everything runs on the calling thread,
+// which must be the thread that pumps the host window's messages.
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace simhost {
+
+// The plug-in's exports, resolved by name from the loaded DLL.
+struct PluginExports {
+  void(__cdecl* SetDoButton)(void*);
+  void(__cdecl* SetSetDRO)(void*);
+  void(__cdecl* SetGetDRO)(void*);
+  void(__cdecl* SetGetLED)(void*);
+  void(__cdecl* SetSetLED)(void*);
+  void(__cdecl* SetCode)(void*);
+  void(__cdecl* SetGetMenuRange)(void*);
+  bool(__cdecl* InitControl)(void*, void*, void*, void*);
+  const char*(__cdecl* SetProName)(const char*);
+  void(__cdecl* PostInitControl)();
+  void(__cdecl* Notify)(int);
+  void(__cdecl* Config)();
+  void(__cdecl* Update)();
+  void(__cdecl* Reset)();
+  void(__cdecl* DoDwell)();
+  void(__cdecl* StopPlug)();
+  HRESULT(__stdcall* DllRegisterServer)();
+  HRESULT(__stdcall* DllUnregisterServer)();
+  HRESULT(__stdcall* DllGetClassObject)(REFCLSID, REFIID, void**);
+  HRESULT(__stdcall* DllCanUnloadNow)();
+};
+
+constexpr const char* MainWindowTitle = "Velk3 CNC Controller ";
+constexpr const char* SecondWindowTitle = "Velk3-Home,CNC-Steuerung, Wendrum";
+constexpr size_t DataBlockSize = 0x28A00;
+constexpr int FirstMenuCommandId = 31000;  // GetMenuRange hands out ids from here
+
+// The host's main window with a menu bar. Each name in topMenus is one
+// top-level item with a drop-down of one entry ("Plugins..." for "PlugIn
+// Control", "Item" otherwise); an empty name makes a top-level item whose
+// text cannot be read (a separator). The window is shown at 0,0, 1024x768.
+HWND CreateMainWindow(const char* title = MainWindowTitle,
+                      const std::vector<std::string>& topMenus = {"File", "PlugIn Control", "Help"});
+void DestroyMainWindow();
+HWND MainWindow();
+
+// Loads the DLL and resolves its exports; false if it did not load or an
+// export is missing (see LastLoadError()).
+bool LoadPlugin(const char* path = "webcam.dll");
+void UnloadPlugin();
+HMODULE PluginModule();
+const PluginExports& Plugin();
+std::string LastLoadError();
+
+// The host's start-up order: the seven Set... exports, InitControl with the
+// data block, SetProName(profileName), PostInitControl. Returns the display
+// name the plug-in gave back.
+std::string StartPlugin(const char* profileName = "");
+// Update once per call; messages are pumped between ticks.
+void Tick(int count = 1);
+// Update from a timer about ten times a second (the running host).
+void StartUpdateTimer(UINT intervalMs = 100);
+void StopUpdateTimer();
+// StopPlug.
+void StopPlugin();
+// The menu command of the plug-in's item, as the host sends it to Notify.
+void SendPluginMenuCommand();
+
+// The host's data block, zero at start. Offsets as the plug-in reads them.
+unsigned char* DataBlock();
+void SetQueueWords(int first, int second);   // 0x28000, 0x28004
+void SetMoveForbidden(bool forbidden);       // 0x289DF
+void SetAxisEnabled(int axis, bool enabled); // 0x28073 + 96 * axis
+
+// DROs served by GetDRO; SetDRO writes are recorded and applied.
+void SetDro(int number, double value);
+double Dro(int number);
+const std::vector<std::pair<int, double>>& SetDroCalls();
+int GetMenuRangeCalls();
+int PluginCommandId();  // what GetMenuRange(1) handed out
+void ResetRecords();
+
+// Pumps this thread's messages for about ms milliseconds (0: what is queued).
+void PumpMessages(DWORD ms = 0);
+
+}  // namespace simhost

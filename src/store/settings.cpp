@@ -1,0 +1,22 @@
+#include "store/settings.h"
+
+WebCamSettingsRecord WebCamSettings = {
+    0, 0, 0, 0, 0, 0,    // colours
+    0.0, 0.0, 0, 0,      // offsets
+    0, 0, 0, 0, 0, 0, 0, // warning, speed, menu bar, centred, changeable, broken, gap
+    0, 0, 0, 0,          // camera window rectangle
+    0, 0, 0, 0,          // preview rectangle
+    0, 0, 0, 0, 0, 0, 0, // show coords, axes
+    {},                  // face name
+    0, 0,                // font height, remember position
+    50,                  // CircleSize
+    1800,                // CrosshairAngle
+    0.0f,                // CrosshairAngleDeg
+    1,                   // RefreshTicks
+    {0, 0, 0, 0},        // PictureRect
+};
+
+uint32_t MakeColour(int32_t red, int32_t green, int32_t blue) {
+  return (uint32_t(red) & 0xFF) | ((uint32_t(green) & 0xFF) << 8) |
+         ((uint32_t(blue) & 0xFF) << 16);
+}

@@ -1,0 +1,45 @@
+// WebCamSettings: the one settings record of the plug-in. The persisted
+// fields are zero until the first LoadSettings (post-initialisation), then
+// hold what the registry has, or their defaults. The runtime fields at the
+// end live only in memory and keep their values for the life of the process.
+#pragma once
+#include <cstdint>
+
+struct OverlayRect {
+  int32_t left, top, right, bottom;
+};
+
+struct WebCamSettingsRecord {
+  // persisted
+  int32_t CircleRed, CircleGreen, CircleBlue;
+  int32_t CrosshairRed, CrosshairGreen, CrosshairBlue;
+  double OffsetX, OffsetY;
+  int32_t OffsetXAdd, OffsetYAdd;
+  int32_t ShowWarning;
+  int32_t FeedSpeed;
+  int32_t NoSystemMenuBar;
+  int32_t CrosshairCentered;  // stored as "Size view window relative"
+  int32_t CrosshairChangeable;
+  int32_t CrosshairBroken;
+  int32_t CrosshairGap;
+  int32_t CameraDlgLeft, CameraDlgTop, CameraDlgWidth, CameraDlgHeight;
+  int32_t ViewWndLeft, ViewWndTop, ViewWndWidth, ViewWndHeight;
+  int32_t ShowCoords;
+  int32_t ShowPosX, ShowPosY, ShowPosZ, ShowPosA, ShowPosB, ShowPosC;
+  char FontFaceName[128];
+  int32_t FontHeight;
+  int32_t RememberWindowPos;
+
+  // runtime only
+  int32_t CircleSize;        // pixels, circle diameter
+  int32_t CrosshairAngle;    // tenths of a degree
+  float CrosshairAngleDeg;   // degrees; 0.0 until the angle is first changed
+  int32_t RefreshTicks;      // host Update calls per overlay refresh
+  OverlayRect PictureRect;   // 0,0,width,height of the current video format
+};
+
+extern WebCamSettingsRecord WebCamSettings;
+
+// A colour value (red in bits 0-7, green 8-15, blue 16-23) from the low byte
+// of each component; stored components above 255 are used as they are.
+uint32_t MakeColour(int32_t red, int32_t green, int32_t blue);

@@ -1,0 +1,58 @@
+#include "store/texts.h"
+
+int LanguageIndex = 0;
+
+// Escapes are split from the letters that follow them ("L\xFC" "cke"), or
+// the compiler would read those letters as more hex digits.
+const TextPair TextTable[TextCount] = {
+    {"Camera Fentser muss geschlossen sein", "Camera window must be closed"},
+    {"Kein System Menu Leiste", "No system menu bar"},
+    {"Pos anzeigen", "Show pos"},
+    {"Schrift", "Font"},
+    {"Schrift Name", "Face name"},
+    {"H\xF6" "he", "Height"},
+    {"\xE4" "ndern", "change"},
+    {"Datei RichEd20.dll nicht gefunden", "File RichEd20.dll not found"},
+    {"Keine Kamera gefunden", "No camera found"},
+    {"Kein Kamera-Treiber gefunden", "No camera driver found"},
+    {"Direre VovOdo FEHLER", "Direre VovOdo ERROR"},
+    {"Direre VovOdo Warnung", "Direre VovOdo warning"},
+    {"Direre VovOdo Info", "Direre VovOdo info"},
+    {"Fehler bei Socket Initialisierung ", "Sockets init failed"},
+    {"Koordinaten anzeigen", "Show coordinates"},
+    {"Kreis", "Circle"},
+    {"Winkel", "Angle"},
+    {"Abtastrate", "Framerate"},
+    {"Kreis", "Circle"},
+    {"Fadenkreuz", "Crosshair"},
+    {"Einstellungen", "Settings"},
+    {"schlie\xDF" "en", "close"},
+    {"OK", "OK"},
+    {"abbrechen", "Cancel"},
+    {"Offset verrechnen", "calc offset"},
+    {"Mehr als 1 Trennzeichen", "More then 1 delimiter"},
+    {"Ung\xFC" "ltiges Zeichen", "Invalid character"},
+    {"Ung\xFC" "ltige Geschwindigkeit", "Invalid speed value"},
+    {"Achtung ! \nDurch diese Aktion wird die Position des Fr\xE4" "skopfes verfahren\n Durchf\xFC" "hren?",
+     "Attention !\n Due to this operation the mill-head will be be moved\n Accept?"},
+    {"Warnung anzeigen", "Show warning"},
+    {"Fadenkreuz zentriert", "Crosshair centered"},
+    {"Fadenkreuz L\xFC" "cke", "Crosshair gap"},
+    {"Fadenkreuz \xE4" "nderbar", "Crosshair changeable"},
+    {"Fadenkreuz unterbrochen", "Crosshair interrupted"},
+    {"Bild Gr\xF6\xDF" "e", "Picture size"},
+    {"Breite", "Width"},
+    {"H\xF6" "he", "Height"},
+    {"\xC4" "ndern", "Change"},
+    {"Geschwindigkeit (F)", "Speed (F)"},
+    {"Wnd Positionen merken", "Remember window positions"},
+};
+
+const char* Text(TextId id) {
+  int language = LanguageIndex == 0 ? 0 : 1;
+  return TextTable[id][language];
+}
+
+int LanguageForKeyboardLayout(unsigned long layout) {
+  return layout == GermanKeyboardLayout ? 0 : 1;
+}

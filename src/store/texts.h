@@ -1,0 +1,62 @@
+// The plug-in's two-language texts. Every text the user sees that depends on
+// the language is a pair (German, English) read through LanguageIndex at the
+// moment it is shown. German texts are Windows-1252 bytes.
+#pragma once
+
+enum TextId {
+  TxtCameraWindowOpen,
+  TxtNoSystemMenuBar,
+  TxtShowPos,
+  TxtFont,
+  TxtFaceName,
+  TxtFontHeight,
+  TxtChangeFont,
+  TxtRichEditMissing,
+  TxtNoCamera,
+  TxtNoCameraDriver,
+  CaptionError,
+  CaptionWarning,
+  CaptionInfo,
+  TxtSocketInitFailed,
+  TxtShowCoordinates,
+  TxtCircleSize,
+  TxtAngle,
+  TxtFrameRate,
+  TxtCircleGroup,
+  TxtCrosshairGroup,
+  TxtSettings,
+  TxtClose,
+  TxtOk,
+  TxtCancel,
+  TxtCalcOffset,
+  TxtMoreThanOneDelimiter,
+  TxtInvalidCharacter,
+  TxtInvalidSpeed,
+  TxtMoveWarning,
+  TxtShowWarning,
+  TxtCrosshairCentered,
+  TxtCrosshairGap,
+  TxtCrosshairChangeable,
+  TxtCrosshairBroken,
+  TxtPictureSize,
+  TxtPictureWidth,
+  TxtPictureHeight,
+  TxtChangePicture,
+  TxtSpeedF,
+  TxtRememberWindowPos,
+  TextCount
+};
+
+typedef const char* TextPair[2];
+
+// 0 = German (at load), 1 = English. Set only when a window initialises.
+extern int LanguageIndex;
+
+extern const TextPair TextTable[TextCount];
+
+// pair[LanguageIndex]
+const char* Text(TextId id);
+
+// German only for the German (Germany) language with the German layout.
+constexpr unsigned long GermanKeyboardLayout = 0x04070407UL;
+int LanguageForKeyboardLayout(unsigned long layout);
