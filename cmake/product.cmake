@@ -36,7 +36,7 @@ target_link_libraries(webcam PRIVATE avicap32 comdlg32 comctl32 ole32 oleaut32 u
 
 # --- the stand-in camera, our own avicap32.dll (never shipped)
 file(GLOB SIMCAM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/simcam/*.cpp)
-if(SIMCAM_SOURCES)
+if(SIMCAM_SOURCES AND EXISTS ${CMAKE_SOURCE_DIR}/simcam/avicap32.def)
   add_library(simcam SHARED ${SIMCAM_SOURCES} ${CMAKE_SOURCE_DIR}/simcam/avicap32.def)
   set_target_properties(simcam PROPERTIES PREFIX "" OUTPUT_NAME avicap32)
   target_compile_options(simcam PRIVATE ${WIN_CFLAGS})

@@ -5,7 +5,11 @@ set(WEBCAM_PURE_SOURCES
   src/plugin/display_name.cpp
   src/store/settings.cpp
   src/store/texts.cpp
+  src/store/setting_bindings.cpp
   src/overlay/readout_text.cpp
+  src/overlay/overlay_geometry.cpp
+  src/camera/camera_logic.cpp
+  src/camera/overlay_control_logic.cpp
 )
 list(TRANSFORM WEBCAM_PURE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
 

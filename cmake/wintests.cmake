@@ -1,6 +1,7 @@
 # GoogleTest programs that load the real webcam.dll under Wine.
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${WEBCAM_BIN_DIR})
-set(WIN_DEFS -D_WIN32_WINNT=0x0501 -DWINVER=0x0501 -D_WIN32_IE=0x0600 -DSTRICT)
+# Test programs only run under Wine: they may use newer calls (RegDeleteTree).
+set(WIN_DEFS -D_WIN32_WINNT=0x0601 -DWINVER=0x0601 -D_WIN32_IE=0x0600 -DSTRICT)
 
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
@@ -12,12 +13,12 @@ add_library(harness STATIC ${SIMHOST_SOURCES} ${HARNESS_SOURCES})
 target_include_directories(harness PUBLIC ${CMAKE_SOURCE_DIR}/simhost ${CMAKE_SOURCE_DIR}/simcam
                            ${CMAKE_SOURCE_DIR}/tests/wine/harness ${CMAKE_SOURCE_DIR}/src)
 target_compile_options(harness PUBLIC ${WIN_DEFS} -msse2 -mfpmath=sse -ffp-contract=off)
-target_link_libraries(harness PUBLIC gtest gmock ole32 oleaut32 uuid comctl32 gdi32 user32 advapi32 kernel32)
+target_link_libraries(harness PUBLIC gtest gmock version ole32 oleaut32 uuid comctl32 gdi32 user32 advapi32 kernel32)
 
 file(GLOB WINE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/*_test.cpp)
 foreach(src ${WINE_TESTS})
   get_filename_component(name ${src} NAME_WE)
   add_executable(${name} ${src})
-  target_link_libraries(${name} PRIVATE harness)
+  target_link_libraries(${name} PRIVATE harness gtest_main)
   target_link_options(${name} PRIVATE -static)
 endforeach()

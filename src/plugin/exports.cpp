@@ -261,8 +261,24 @@ extern "C" HRESULT __stdcall DllRegisterServer() {
 
 extern "C" HRESULT __stdcall DllUnregisterServer() {
   ModuleStateGuard state;
-  HRESULT hr = UnRegisterTypeLib(LIBID_VelkDevice, 1, 0, MAKELCID(LANG_NEUTRAL, SORT_DEFAULT), SYS_WIN32);
-  if (FAILED(hr)) return SELFREG_E_TYPELIB;
+  // The library carries locale 0x409 and is registered under it; removing
+  // only a language-neutral registration would leave that one behind and
+  // report a failure, so the library's own locale is removed too.
+  HRESULT neutral = UnRegisterTypeLib(LIBID_VelkDevice, 1, 0, MAKELCID(LANG_NEUTRAL, SORT_DEFAULT), SYS_WIN32);
+  HRESULT own = E_FAIL;
+  wchar_t path[MAX_PATH];
+  ITypeLib* library = nullptr;
+  if (SUCCEEDED(ModulePathW(path, MAX_PATH)) && SUCCEEDED(LoadTypeLibEx(path, REGKIND_NONE, &library))) {
+    TLIBATTR* attr = nullptr;
+    if (SUCCEEDED(library->GetLibAttr(&attr))) {
+      if (attr->lcid != MAKELCID(LANG_NEUTRAL, SORT_DEFAULT))
+        own = UnRegisterTypeLib(LIBID_VelkDevice, 1, 0, attr->lcid, SYS_WIN32);
+      library->ReleaseTLibAttr(attr);
+    }
+    library->Release();
+  }
+  if (FAILED(neutral) && FAILED(own)) return SELFREG_E_TYPELIB;
+  // No class factories of the plug-in's own.
   return S_OK;
 }
 

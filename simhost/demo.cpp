@@ -1,0 +1,134 @@
+// The demo: the stand-in host loads webcam.dll, opens the camera window over
+// the simulated workpiece and runs the update timer; the machine drifts
+// slowly in X and Y so that the picture pans under the crosshair.
+//
+//   demo.exe                          runs until the host window is closed
+//   demo.exe --screenshot F.bmp --seconds N   runs N seconds, saves the screen
+#include <windows.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "host.h"
+
+typedef void(__cdecl* SetPatternFn)(int);
+typedef void(__cdecl* SetPositionSourceFn)(double(__cdecl*)(int));
+
+static double __cdecl MachinePosition(int dro) { return simhost::Dro(dro); }
+
+// Binds the stand-in camera's demo picture, when the camera offers it.
+static void UseWorkpiecePicture() {
+  HMODULE cam = GetModuleHandleA("avicap32.dll");
+  if (!cam) return;
+  auto pattern = reinterpret_cast<SetPatternFn>(reinterpret_cast<void*>(GetProcAddress(cam, "SimCamSetPattern")));
+  auto source = reinterpret_cast<SetPositionSourceFn>(
+      reinterpret_cast<void*>(GetProcAddress(cam, "SimCamSetPositionSource")));
+  if (pattern) pattern(1);
+  if (source) source(MachinePosition);
+}
+
+struct Capture {
+  HDC dc;
+  RECT screen;
+};
+
+static BOOL CALLBACK CollectWindow(HWND window, LPARAM param) {
+  auto* windows = reinterpret_cast<std::basic_string<HWND>*>(param);
+  if (IsWindowVisible(window)) windows->push_back(window);
+  return TRUE;
+}
+
+// Paints our visible top-level windows, bottom to top, into a 32-bit DIB
+// of the screen's size and writes it as a BMP file.
+static bool SaveScreenshot(const char* path) {
+  int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  BITMAPINFO bi = {};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = -h;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC mem = CreateCompatibleDC(nullptr);
+  HBITMAP dib = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!dib) return false;
+  HGDIOBJ old = SelectObject(mem, dib);
+  PatBlt(mem, 0, 0, w, h, BLACKNESS);
+  std::basic_string<HWND> windows;
+  EnumThreadWindows(GetCurrentThreadId(), CollectWindow, LPARAM(&windows));
+  for (size_t i = windows.size(); i-- > 0;) {  // enumeration is top to bottom
+    RECT r;
+    GetWindowRect(windows[i], &r);
+    HDC dc = GetWindowDC(windows[i]);
+    BitBlt(mem, r.left, r.top, r.right - r.left, r.bottom - r.top, dc, 0, 0, SRCCOPY);
+    ReleaseDC(windows[i], dc);
+  }
+  SelectObject(mem, old);
+  DeleteDC(mem);
+
+  BITMAPFILEHEADER fh = {};
+  fh.bfType = 0x4D42;
+  fh.bfOffBits = sizeof fh + sizeof bi.bmiHeader;
+  fh.bfSize = fh.bfOffBits + DWORD(w) * h * 4;
+  FILE* f = fopen(path, "wb");
+  bool ok = f != nullptr;
+  if (f) {
+    ok = fwrite(&fh, sizeof fh, 1, f) == 1 && fwrite(&bi.bmiHeader, sizeof bi.bmiHeader, 1, f) == 1 &&
+         fwrite(bits, size_t(w) * h * 4, 1, f) == 1;
+    ok = fclose(f) == 0 && ok;
+  }
+  DeleteObject(dib);
+  return ok;
+}
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  const char* screenshot = nullptr;
+  int seconds = 0;
+  for (int i = 1; i < __argc; ++i) {
+    if (!strcmp(__argv[i], "--screenshot") && i + 1 < __argc) screenshot = __argv[++i];
+    else if (!strcmp(__argv[i], "--seconds") && i + 1 < __argc) seconds = atoi(__argv[++i]);
+  }
+
+  HWND host = simhost::CreateMainWindow();
+  if (!simhost::LoadPlugin("webcam.dll")) {
+    fprintf(stderr, "demo: %s\n", simhost::LastLoadError().c_str());
+    return 1;
+  }
+  UseWorkpiecePicture();
+  simhost::SetDro(800, 10.0);
+  simhost::SetDro(801, 5.0);
+  std::string name = simhost::StartPlugin("");
+  printf("demo: plug-in says \"%s\"\n", name.c_str());
+  fflush(stdout);
+  simhost::SendPluginMenuCommand();
+  simhost::StartUpdateTimer(100);
+
+  DWORD start = GetTickCount();
+  MSG msg;
+  for (;;) {
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) break;
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+    if (msg.message == WM_QUIT || !IsWindow(host)) break;
+    double t = (GetTickCount() - start) / 1000.0;
+    simhost::SetDro(800, 10.0 + 2.0 * sin(t * 0.5));
+    simhost::SetDro(801, 5.0 + 1.5 * cos(t * 0.4));
+    if (seconds > 0 && t >= seconds) break;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+  }
+
+  int rc = 0;
+  if (screenshot) {
+    rc = SaveScreenshot(screenshot) ? 0 : 1;
+    printf("demo: screenshot %s %s\n", screenshot, rc ? "FAILED" : "saved");
+  }
+  simhost::StopPlugin();
+  simhost::DestroyMainWindow();
+  simhost::UnloadPlugin();
+  return rc;
+}

@@ -1,0 +1,231 @@
+#include "harness.h"
+
+#include <tlhelp32.h>
+
+#include <cstring>
+#include <deque>
+
+// ---------------------------------------------------------------- message boxes
+
+namespace boxes {
+static HHOOK hook = nullptr;
+static std::vector<BoxRecord> records;
+static std::deque<int> answers;
+
+static BoxIcon IconOf(HWND box) {
+  HWND iconControl = GetDlgItem(box, 0x14);  // the box's icon static
+  HICON icon = iconControl ? HICON(SendMessageA(iconControl, STM_GETICON, 0, 0)) : nullptr;
+  if (!icon) return BoxIcon::None;
+  if (icon == LoadIcon(nullptr, IDI_HAND)) return BoxIcon::Error;
+  if (icon == LoadIcon(nullptr, IDI_EXCLAMATION)) return BoxIcon::Warning;
+  if (icon == LoadIcon(nullptr, IDI_ASTERISK)) return BoxIcon::Information;
+  if (icon == LoadIcon(nullptr, IDI_QUESTION)) return BoxIcon::Question;
+  return BoxIcon::Unknown;
+}
+
+static BOOL CALLBACK DisabledOther(HWND window, LPARAM param) {
+  auto* state = reinterpret_cast<std::pair<HWND, bool>*>(param);
+  if (window != state->first && IsWindowVisible(window) && !IsWindowEnabled(window)) state->second = true;
+  return TRUE;
+}
+
+static LRESULT CALLBACK HookProc(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HC_ACTION) {
+    auto* msg = reinterpret_cast<CWPRETSTRUCT*>(lParam);
+    char cls[32] = {};
+    if (msg->message == WM_INITDIALOG && GetClassNameA(msg->hwnd, cls, sizeof cls) && strcmp(cls, "#32770") == 0 &&
+        GetDlgItem(msg->hwnd, 0xFFFF)) {
+      HWND box = msg->hwnd;
+      BoxRecord r;
+      char text[1024] = {};
+      GetWindowTextA(box, text, sizeof text);
+      r.caption = text;
+      GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+      r.text = text;
+      r.icon = IconOf(box);
+      for (int id : {IDOK, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO})
+        if (GetDlgItem(box, id)) r.buttons.push_back(id);
+      r.hasOwner = GetWindow(box, GW_OWNER) != nullptr;
+      r.topmost = (GetWindowLongA(box, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+      std::pair<HWND, bool> state(box, false);
+      EnumThreadWindows(GetCurrentThreadId(), DisabledOther, LPARAM(&state));
+      r.taskModal = state.second;
+      int answer = 0;
+      if (!answers.empty()) {
+        answer = answers.front();
+        answers.pop_front();
+      } else {
+        for (int id : {IDOK, IDYES, IDNO, IDCANCEL})
+          if (GetDlgItem(box, id)) {
+            answer = id;
+            break;
+          }
+      }
+      r.answer = answer;
+      records.push_back(r);
+      PostMessageA(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), LPARAM(GetDlgItem(box, answer)));
+    }
+  }
+  return CallNextHookEx(hook, code, wParam, lParam);
+}
+
+void Install() {
+  if (!hook) hook = SetWindowsHookExA(WH_CALLWNDPROCRET, HookProc, nullptr, GetCurrentThreadId());
+}
+void Uninstall() {
+  if (hook) UnhookWindowsHookEx(hook);
+  hook = nullptr;
+}
+const std::vector<BoxRecord>& All() { return records; }
+void Clear() {
+  records.clear();
+  answers.clear();
+}
+void QueueAnswer(int id) { answers.push_back(id); }
+}  // namespace boxes
+
+// ---------------------------------------------------------------- registry
+
+namespace reg {
+void DeleteMakerKey() {
+  LONG r = RegDeleteTreeA(HKEY_CURRENT_USER, MakerKey);
+  if (r != ERROR_SUCCESS && r != ERROR_FILE_NOT_FOUND) ADD_FAILURE() << "cannot delete " << MakerKey << ": " << r;
+}
+
+bool ReadValue(const char* key, const char* name, DWORD* type, std::vector<unsigned char>* data) {
+  HKEY k;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, key, 0, KEY_READ, &k) != ERROR_SUCCESS) return false;
+  DWORD size = 0, t = 0;
+  LONG r = RegQueryValueExA(k, name, nullptr, &t, nullptr, &size);
+  if (r == ERROR_SUCCESS) {
+    std::vector<unsigned char> bytes(size);
+    r = RegQueryValueExA(k, name, nullptr, &t, bytes.empty() ? nullptr : bytes.data(), &size);
+    bytes.resize(size);
+    if (data) *data = bytes;
+    if (type) *type = t;
+  }
+  RegCloseKey(k);
+  return r == ERROR_SUCCESS;
+}
+
+DWORD ReadDword(const char* name) {
+  DWORD type = 0;
+  std::vector<unsigned char> data;
+  if (!ReadValue(SettingsKey, name, &type, &data) || data.size() != 4) {
+    ADD_FAILURE() << "no 4-byte value \"" << name << "\"";
+    return 0xFFFFFFFF;
+  }
+  DWORD v;
+  memcpy(&v, data.data(), 4);
+  return v;
+}
+
+void WriteValue(const char* key, const char* name, DWORD type, const void* data, DWORD size) {
+  HKEY k;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(RegSetValueExA(k, name, 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS);
+  RegCloseKey(k);
+}
+
+void DeleteValue(const char* key, const char* name) {
+  HKEY k;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, key, 0, KEY_ALL_ACCESS, &k) != ERROR_SUCCESS) return;
+  RegDeleteValueA(k, name);
+  RegCloseKey(k);
+}
+
+std::vector<std::string> ValueNames(const char* key) {
+  std::vector<std::string> names;
+  HKEY k;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, key, 0, KEY_READ, &k) != ERROR_SUCCESS) return names;
+  for (DWORD i = 0;; ++i) {
+    char name[256];
+    DWORD size = sizeof name;
+    if (RegEnumValueA(k, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    names.emplace_back(name, size);
+  }
+  RegCloseKey(k);
+  return names;
+}
+}  // namespace reg
+
+// ---------------------------------------------------------------- process facts
+
+std::string ProgramDir() {
+  char path[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, path, MAX_PATH - 1);
+  char* slash = strrchr(path, '\\');
+  if (slash) *slash = '\0';
+  return path;
+}
+
+static BOOL CALLBACK CountWindow(HWND, LPARAM param) {
+  ++*reinterpret_cast<int*>(param);
+  return TRUE;
+}
+
+ResourceCounts CountResources() {
+  ResourceCounts c;
+  typedef BOOL(WINAPI * HandleCountFn)(HANDLE, PDWORD);
+  auto handleCount = reinterpret_cast<HandleCountFn>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetProcessHandleCount")));
+  if (handleCount) handleCount(GetCurrentProcess(), &c.handles);
+  c.gdiObjects = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  c.userObjects = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+  EnumThreadWindows(GetCurrentThreadId(), CountWindow, LPARAM(&c.threadWindows));
+  return c;
+}
+
+std::vector<ThreadInfo> OtherThreads() {
+  std::vector<ThreadInfo> threads;
+  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snap == INVALID_HANDLE_VALUE) return threads;
+  THREADENTRY32 te = {};
+  te.dwSize = sizeof te;
+  DWORD pid = GetCurrentProcessId(), self = GetCurrentThreadId();
+  for (BOOL ok = Thread32First(snap, &te); ok; ok = Thread32Next(snap, &te)) {
+    if (te.th32OwnerProcessID != pid || te.th32ThreadID == self) continue;
+    int priority = THREAD_PRIORITY_ERROR_RETURN;
+    HANDLE t = OpenThread(THREAD_QUERY_INFORMATION, FALSE, te.th32ThreadID);
+    if (t) {
+      priority = GetThreadPriority(t);
+      CloseHandle(t);
+    }
+    threads.push_back({te.th32ThreadID, priority});
+  }
+  CloseHandle(snap);
+  return threads;
+}
+
+// ---------------------------------------------------------------- fixture
+
+void PluginTest::SetUp() {
+  reg::DeleteMakerKey();
+  boxes::Clear();
+  boxes::Install();
+  simhost::ResetRecords();
+  if (createHostWindow_) ASSERT_NE(simhost::CreateMainWindow(hostTitle_.c_str(), hostMenus_), nullptr);
+  ASSERT_EQ(GetModuleHandleA("webcam.dll"), nullptr) << "an earlier test left webcam.dll loaded";
+  ASSERT_TRUE(simhost::LoadPlugin((ProgramDir() + "\\webcam.dll").c_str())) << simhost::LastLoadError();
+}
+
+std::string PluginTest::Start(const char* profileName) {
+  started_ = true;
+  return simhost::StartPlugin(profileName);
+}
+
+void PluginTest::Stop() {
+  if (started_ && !stopped_) simhost::StopPlugin();
+  stopped_ = true;
+}
+
+void PluginTest::TearDown() {
+  Stop();
+  // The host's windows go before the library, as when the host exits; the
+  // camera window is owned by the main window and goes with it.
+  simhost::DestroyMainWindow();
+  simhost::UnloadPlugin();
+  EXPECT_EQ(GetModuleHandleA("webcam.dll"), nullptr) << "webcam.dll still loaded after FreeLibrary";
+  boxes::Uninstall();
+}
