@@ -13,27 +13,17 @@
 #include <string>
 
 #include "host.h"
-
-typedef void(__cdecl* SetPatternFn)(int);
-typedef void(__cdecl* SetPositionSourceFn)(double(__cdecl*)(int));
+#include "simcam.h"
 
 static double __cdecl MachinePosition(int dro) { return simhost::Dro(dro); }
 
-// Binds the stand-in camera's demo picture, when the camera offers it.
+// The stand-in camera shows the workpiece under the machine's X/Y position.
 static void UseWorkpiecePicture() {
-  HMODULE cam = GetModuleHandleA("avicap32.dll");
-  if (!cam) return;
-  auto pattern = reinterpret_cast<SetPatternFn>(reinterpret_cast<void*>(GetProcAddress(cam, "SimCamSetPattern")));
-  auto source = reinterpret_cast<SetPositionSourceFn>(
-      reinterpret_cast<void*>(GetProcAddress(cam, "SimCamSetPositionSource")));
-  if (pattern) pattern(1);
-  if (source) source(MachinePosition);
+  SimCamApi cam = LoadSimCamApi();
+  if (!cam.complete) return;
+  cam.SetPicture(SimCamWorkpiece, 0);
+  cam.SetPositionCallback(MachinePosition);
 }
-
-struct Capture {
-  HDC dc;
-  RECT screen;
-};
 
 static BOOL CALLBACK CollectWindow(HWND window, LPARAM param) {
   auto* windows = reinterpret_cast<std::basic_string<HWND>*>(param);

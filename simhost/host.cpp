@@ -27,6 +27,12 @@ static UINT_PTR updateTimer = 0;
 static bool comStarted = false;
 static char* profileNameCopy = nullptr;
 
+// The data block gets pages of its own, so that a test can take all access
+// away and see whether the plug-in reads it.
+static unsigned char* AllocateDataBlock() {
+  return static_cast<unsigned char*>(VirtualAlloc(nullptr, DataBlockSize, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+}
+
 static void EnsureDroLock() {
   if (!droLockReady) {
     InitializeCriticalSection(&droLock);
@@ -97,7 +103,7 @@ HWND CreateMainWindow(const char* title, const std::vector<std::string>& topMenu
   }
   mainWindow = CreateWindowA("SimHostMainWindow", title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1024, 768,
                              nullptr, bar, GetModuleHandleA(nullptr), nullptr);
-  if (!dataBlock) dataBlock = static_cast<unsigned char*>(calloc(DataBlockSize, 1));
+  if (!dataBlock) dataBlock = AllocateDataBlock();
   PumpMessages();
   return mainWindow;
 }
@@ -170,7 +176,7 @@ std::string StartPlugin(const char* profileName) {
   exports.SetSetLED(reinterpret_cast<void*>(HostSetLed));
   exports.SetCode(reinterpret_cast<void*>(HostCode));
   exports.SetGetMenuRange(reinterpret_cast<void*>(HostGetMenuRange));
-  if (!dataBlock) dataBlock = static_cast<unsigned char*>(calloc(DataBlockSize, 1));
+  if (!dataBlock) dataBlock = AllocateDataBlock();
   exports.InitControl(dataBlock, nullptr, nullptr, nullptr);
   // The host hands its string over by value: a pointer to characters that
   // stay the host's. They are kept until the next start, so a plug-in that
@@ -210,7 +216,7 @@ void SendPluginMenuCommand() {
 }
 
 unsigned char* DataBlock() {
-  if (!dataBlock) dataBlock = static_cast<unsigned char*>(calloc(DataBlockSize, 1));
+  if (!dataBlock) dataBlock = AllocateDataBlock();
   return dataBlock;
 }
 
@@ -221,6 +227,11 @@ void SetQueueWords(int first, int second) {
 }
 void SetMoveForbidden(bool forbidden) { DataBlock()[0x289DF] = forbidden ? 1 : 0; }
 void SetAxisEnabled(int axis, bool enabled) { DataBlock()[0x28073 + 96 * axis] = enabled ? 1 : 0; }
+
+void ProtectDataBlock(bool noAccess) {
+  DWORD old;
+  VirtualProtect(DataBlock(), DataBlockSize, noAccess ? PAGE_NOACCESS : PAGE_READWRITE, &old);
+}
 
 void SetDro(int number, double value) {
   EnsureDroLock();

@@ -75,6 +75,8 @@ unsigned char* DataBlock();
 void SetQueueWords(int first, int second);   // 0x28000, 0x28004
 void SetMoveForbidden(bool forbidden);       // 0x289DF
 void SetAxisEnabled(int axis, bool enabled); // 0x28073 + 96 * axis
+// Takes all access to the data block away (a read then faults) or gives it back.
+void ProtectDataBlock(bool noAccess);
 
 // DROs served by GetDRO; SetDRO writes are recorded and applied.
 void SetDro(int number, double value);

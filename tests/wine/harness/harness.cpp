@@ -200,11 +200,18 @@ std::vector<ThreadInfo> OtherThreads() {
 
 // ---------------------------------------------------------------- fixture
 
+const SimCamApi& SimCam() {
+  static SimCamApi api = LoadSimCamApi();
+  return api;
+}
+
 void PluginTest::SetUp() {
   reg::DeleteMakerKey();
   boxes::Clear();
   boxes::Install();
   simhost::ResetRecords();
+  ASSERT_TRUE(SimCam().complete) << "the stand-in avicap32.dll did not load (WINEDLLOVERRIDES avicap32=n,b?)";
+  SimCam().Reset();
   if (createHostWindow_) ASSERT_NE(simhost::CreateMainWindow(hostTitle_.c_str(), hostMenus_), nullptr);
   ASSERT_EQ(GetModuleHandleA("webcam.dll"), nullptr) << "an earlier test left webcam.dll loaded";
   ASSERT_TRUE(simhost::LoadPlugin((ProgramDir() + "\\webcam.dll").c_str())) << simhost::LastLoadError();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host.h"
+#include "simcam.h"
 
 enum class BoxIcon { None, Error, Warning, Information, Question, Unknown };
 
@@ -46,6 +47,10 @@ void WriteValue(const char* key, const char* name, DWORD type, const void* data,
 void DeleteValue(const char* key, const char* name);
 std::vector<std::string> ValueNames(const char* key);  // in enumeration order
 }  // namespace reg
+
+// The stand-in camera's control API (loaded once, kept loaded). PluginTest's
+// SetUp resets it to its defaults before every test.
+const SimCamApi& SimCam();
 
 // The directory of the test program (webcam.dll and avicap32.dll sit there).
 std::string ProgramDir();

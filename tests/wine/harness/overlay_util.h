@@ -1,0 +1,39 @@
+// Helpers of the overlay and refresh tests: the camera window opened through
+// the host's menu, pixels read back from the capture window, and counts of
+// what the process holds that also work under Wine (where
+// GetProcessHandleCount and GetGuiResources give 0).
+#pragma once
+#include <windows.h>
+
+#include <vector>
+
+// The camera window and its capture child as the plug-in made them.
+struct CameraWindows {
+  HWND camera = nullptr;
+  HWND capture = nullptr;
+};
+
+// The open camera window of this thread (a dialog owned by the host's main
+// window) and its capture child; nulls when there is none.
+CameraWindows FindCameraWindows();
+
+// Posts nothing: sends the trackbar or scroll bar thumb-tracking message the
+// camera window gets while the user drags a thumb to `position`.
+void DragThumb(HWND camera, int controlId, int position);
+
+// What is in the capture window's client area, read through its own device
+// context into a 32-bit DIB: exactly what was drawn there.
+struct ClientPixels {
+  int width = 0, height = 0;
+  std::vector<COLORREF> pixels;
+  COLORREF At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+};
+ClientPixels ReadClientPixels(HWND window);
+
+// Live objects of this process.
+struct LiveCounts {
+  int kernelHandles = 0;  // valid handle values
+  int windows = 0;        // windows of this process, children included
+  int pens = 0, brushes = 0, fonts = 0, bitmaps = 0, regions = 0, dcs = 0, gdiAll = 0;
+};
+LiveCounts CountLiveObjects();

@@ -1,0 +1,88 @@
+// Update ticks against the real camera window: the calc offset button
+// follows the host's forbid byte, and with the window closed a tick touches
+// neither the button nor the host's data block.
+#include "harness.h"
+
+namespace {
+
+const int CalcOffset = 2369;
+
+BOOL CALLBACK CountCameraWindows(HWND window, LPARAM count) {
+  char title[128];
+  GetWindowTextA(window, title, sizeof title);
+  if (strncmp(title, "Velk3 Camera Plugin", 19) == 0) ++*reinterpret_cast<int*>(count);
+  return TRUE;
+}
+
+class Ticks : public PluginTest {
+ protected:
+  HWND OpenCameraWindow() {
+    simhost::SendPluginMenuCommand();
+    HWND window = FindWindowA(nullptr, "Velk3 Camera Plugin V2.06.00  www.lumatek.de");
+    return window;
+  }
+};
+
+TEST_F(Ticks, ClosedWindowTicksLeaveTheDataBlockAlone) {
+  Start();
+  simhost::ProtectDataBlock(true);  // any read of it would fault
+  simhost::Tick(12);
+  simhost::ProtectDataBlock(false);
+  EXPECT_TRUE(boxes::All().empty());
+}
+
+TEST_F(Ticks, ForbidByteDisablesAndReleasesTheCalcOffsetButton) {
+  Start();
+  HWND window = OpenCameraWindow();
+  ASSERT_NE(window, nullptr);
+  HWND button = GetDlgItem(window, CalcOffset);
+  ASSERT_NE(button, nullptr);
+
+  simhost::Tick();
+  EXPECT_TRUE(IsWindowEnabled(button));
+  simhost::SetMoveForbidden(true);
+  simhost::Tick();
+  EXPECT_FALSE(IsWindowEnabled(button));
+  simhost::Tick(3);
+  EXPECT_FALSE(IsWindowEnabled(button));
+  simhost::SetMoveForbidden(false);
+  simhost::Tick();
+  EXPECT_TRUE(IsWindowEnabled(button));
+  // The host's forbid byte alone never restores a feed rate.
+  EXPECT_TRUE(simhost::SetDroCalls().empty());
+
+  // A window that was closed is no longer touched by the ticks.
+  SendMessageA(window, WM_CLOSE, 0, 0);
+  simhost::PumpMessages();
+  EXPECT_FALSE(IsWindow(window));
+  simhost::SetMoveForbidden(true);
+  simhost::ProtectDataBlock(true);
+  simhost::Tick(4);
+  simhost::ProtectDataBlock(false);
+}
+
+TEST_F(Ticks, NotifyAppliesTheCaptionBarSetting) {
+  struct Case {
+    DWORD noSystemMenuBar;
+    bool caption;
+  } cases[] = {{0, true}, {1, false}};
+  Start();
+  for (const Case& c : cases) {
+    reg::WriteValue(reg::SettingsKey, "No system menu bar", REG_DWORD, &c.noSystemMenuBar, 4);
+    HWND window = OpenCameraWindow();
+    ASSERT_NE(window, nullptr);
+    LONG style = GetWindowLongA(window, GWL_STYLE);
+    EXPECT_EQ((style & WS_DLGFRAME) != 0, c.caption) << c.noSystemMenuBar;
+    EXPECT_TRUE(style & WS_THICKFRAME) << "the sizing border stays";
+    EXPECT_TRUE(IsWindowVisible(window));
+    // A second menu command while the window is open changes nothing.
+    simhost::SendPluginMenuCommand();
+    int windows = 0;
+    EnumThreadWindows(GetCurrentThreadId(), CountCameraWindows, LPARAM(&windows));
+    EXPECT_EQ(windows, 1);
+    SendMessageA(window, WM_CLOSE, 0, 0);
+    simhost::PumpMessages();
+  }
+}
+
+}  // namespace
