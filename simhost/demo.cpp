@@ -83,6 +83,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   }
 
   HWND host = simhost::CreateMainWindow();
+  simhost::RegisterAutomation();
   if (!simhost::LoadPlugin("webcam.dll")) {
     fprintf(stderr, "demo: %s\n", simhost::LastLoadError().c_str());
     return 1;

@@ -69,7 +69,10 @@ static LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam,
       if (exports.Notify && LOWORD(wParam) >= FirstMenuCommandId) exports.Notify(LOWORD(wParam));
       return 0;
     case WM_TIMER:
-      if (wParam == updateTimer && exports.Update) exports.Update();
+      if (wParam == updateTimer && exports.Update) {
+        AdvanceMachine();
+        exports.Update();
+      }
       return 0;
   }
   return DefWindowProcA(window, message, wParam, lParam);
@@ -190,6 +193,7 @@ std::string StartPlugin(const char* profileName) {
 
 void Tick(int count) {
   for (int i = 0; i < count; ++i) {
+    AdvanceMachine();
     exports.Update();
     PumpMessages();
   }
@@ -260,6 +264,7 @@ void ResetRecords() {
   setDroCalls.clear();
   LeaveCriticalSection(&droLock);
   menuRangeCalls = 0;
+  ResetAutomation();
   if (dataBlock) memset(dataBlock, 0, DataBlockSize);
 }
 

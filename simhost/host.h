@@ -86,6 +86,21 @@ int GetMenuRangeCalls();
 int PluginCommandId();  // what GetMenuRange(1) handed out
 void ResetRecords();
 
+// The host's automation object, registered as the running "Velk4.Document"
+// (ProgID under HKEY_CLASSES_ROOT). Dispatch id 3 hands out the code object,
+// whose dispatch id 28 records the G-code line and simulates the move: the
+// F word sets DRO 818 at once; the queue words differ until two ticks later,
+// when DRO 800/801 reach the line's X/Y.
+bool RegisterAutomation();
+void RevokeAutomation();
+void ResetAutomation();
+int CodeObjectRequests();
+const std::vector<std::string>& GCodeLines();
+LONG AutomationReferences();  // references to the two objects held by others
+void FailCodeObject(HRESULT code);  // dispatch id 3 raises this error (S_OK: works)
+void FailLines(HRESULT code);       // dispatch id 28 raises this error
+void AdvanceMachine();              // one tick of the simulated machine
+
 // Pumps this thread's messages for about ms milliseconds (0: what is queued).
 void PumpMessages(DWORD ms = 0);
 

@@ -226,7 +226,7 @@ extern "C" __declspec(dllexport) void __cdecl StopPlug() {
   if (RefreshEvent) SetEvent(RefreshEvent);
   bool threadEnded = true;
   if (RefreshThreadHandle) threadEnded = WaitForRefreshThread(RefreshThreadHandle);
-  CoUninitialize();
+  EndHostAutomation();
   if (RefreshThreadHandle) {
     CloseHandle(RefreshThreadHandle);
     RefreshThreadHandle = nullptr;

@@ -84,6 +84,46 @@ void Clear() {
 void QueueAnswer(int id) { answers.push_back(id); }
 }  // namespace boxes
 
+// ---------------------------------------------------------------- debugger output
+
+namespace debugout {
+static PVOID handler = nullptr;
+static CRITICAL_SECTION lock;
+static std::vector<std::string> texts;
+
+// OutputDebugStringA raises DBG_PRINTEXCEPTION_C with the length and the
+// text; a vectored handler sees it before the system swallows it.
+static LONG CALLBACK Catch(EXCEPTION_POINTERS* info) {
+  const EXCEPTION_RECORD* r = info->ExceptionRecord;
+  if (r->ExceptionCode == 0x40010006 && r->NumberParameters >= 2) {
+    const char* text = reinterpret_cast<const char*>(r->ExceptionInformation[1]);
+    size_t length = size_t(r->ExceptionInformation[0]);
+    EnterCriticalSection(&lock);
+    texts.emplace_back(text, length && text[length - 1] == '\0' ? length - 1 : length);
+    LeaveCriticalSection(&lock);
+  }
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+
+void Start() {
+  static bool ready = false;
+  if (!ready) InitializeCriticalSection(&lock);
+  ready = true;
+  texts.clear();
+  if (!handler) handler = AddVectoredExceptionHandler(1, Catch);
+}
+void Stop() {
+  if (handler) RemoveVectoredExceptionHandler(handler);
+  handler = nullptr;
+}
+std::vector<std::string> Texts() {
+  EnterCriticalSection(&lock);
+  std::vector<std::string> copy = texts;
+  LeaveCriticalSection(&lock);
+  return copy;
+}
+}  // namespace debugout
+
 // ---------------------------------------------------------------- registry
 
 namespace reg {
@@ -213,6 +253,8 @@ void PluginTest::SetUp() {
   ASSERT_TRUE(SimCam().complete) << "the stand-in avicap32.dll did not load (WINEDLLOVERRIDES avicap32=n,b?)";
   SimCam().Reset();
   if (createHostWindow_) ASSERT_NE(simhost::CreateMainWindow(hostTitle_.c_str(), hostMenus_), nullptr);
+  if (registerAutomation_) ASSERT_TRUE(simhost::RegisterAutomation());
+  debugout::Start();
   ASSERT_EQ(GetModuleHandleA("webcam.dll"), nullptr) << "an earlier test left webcam.dll loaded";
   ASSERT_TRUE(simhost::LoadPlugin((ProgramDir() + "\\webcam.dll").c_str())) << simhost::LastLoadError();
 }
@@ -234,5 +276,7 @@ void PluginTest::TearDown() {
   simhost::DestroyMainWindow();
   simhost::UnloadPlugin();
   EXPECT_EQ(GetModuleHandleA("webcam.dll"), nullptr) << "webcam.dll still loaded after FreeLibrary";
+  simhost::RevokeAutomation();
+  debugout::Stop();
   boxes::Uninstall();
 }

@@ -36,6 +36,13 @@ void Clear();
 void QueueAnswer(int id);
 }  // namespace boxes
 
+// Text the plug-in writes with OutputDebugStringA, caught in-process.
+namespace debugout {
+void Start();
+void Stop();
+std::vector<std::string> Texts();  // one entry per OutputDebugStringA call
+}  // namespace debugout
+
 // Registry helpers under HKCU.
 namespace reg {
 constexpr const char* MakerKey = "Software\\Lumatek";
@@ -84,6 +91,7 @@ class PluginTest : public ::testing::Test {
   std::string hostTitle_ = simhost::MainWindowTitle;
   std::vector<std::string> hostMenus_ = {"File", "PlugIn Control", "Help"};
   bool createHostWindow_ = true;
+  bool registerAutomation_ = true;  // the host's "Velk4.Document" object is running
 
   bool started_ = false;
   bool stopped_ = false;

@@ -1,0 +1,82 @@
+// The link to the host's automation object, attached at post-initialisation.
+#include <windows.h>
+
+#include "harness.h"
+
+namespace {
+
+class Automation : public PluginTest {};
+
+bool HostApartmentIsSingleThreaded() {
+  APTTYPE type;
+  APTTYPEQUALIFIER qualifier;
+  return CoGetApartmentType(&type, &qualifier) == S_OK && (type == APTTYPE_STA || type == APTTYPE_MAINSTA);
+}
+
+TEST_F(Automation, AttachesToTheRunningDocumentAndGivesItBackAtStop) {
+  LONG before = simhost::AutomationReferences();
+  Start();
+  EXPECT_EQ(simhost::CodeObjectRequests(), 1);
+  EXPECT_GT(simhost::AutomationReferences(), before) << "the plug-in holds the document and the code object";
+  simhost::Tick(3);
+  Stop();
+  EXPECT_EQ(simhost::AutomationReferences(), before) << "references left after StopPlug";
+  EXPECT_TRUE(debugout::Texts().empty());
+  EXPECT_TRUE(boxes::All().empty());
+}
+
+TEST_F(Automation, FailingCodeObjectRequestGoesToTheDebuggerOutputOnly) {
+  simhost::FailCodeObject(0x80040203);  // no system text for it
+  Start();
+  EXPECT_EQ(simhost::CodeObjectRequests(), 1);
+  std::vector<std::string> expected = {"\tCode = 80040203\n", "\tCode meaning = IDispatch error #3\n",
+                                       "\tSource = Velk4.Document\n", "\tDescription = no code object\n"};
+  EXPECT_EQ(debugout::Texts(), expected);
+  EXPECT_TRUE(boxes::All().empty()) << "COM errors never reach the operator";
+  Stop();
+}
+
+class NoHostObject : public PluginTest {
+ public:
+  NoHostObject() { registerAutomation_ = false; }
+};
+
+TEST_F(NoHostObject, StartsWithAnEmptyLinkAndNoMessage) {
+  Start();
+  EXPECT_EQ(simhost::CodeObjectRequests(), 0);
+  simhost::Tick(2);
+  Stop();
+  EXPECT_TRUE(debugout::Texts().empty());
+  EXPECT_TRUE(boxes::All().empty());
+}
+
+TEST_F(Automation, StopPlugEndsOnlyItsOwnComUse) {
+  // The host's OLE stays initialised after the plug-in stops.
+  ASSERT_TRUE(HostApartmentIsSingleThreaded());
+  Start();
+  Stop();
+  EXPECT_TRUE(HostApartmentIsSingleThreaded());
+}
+
+// A host thread of its own, where nothing else initialises COM: OLE is
+// initialised once, the plug-in is stopped without a post-initialisation,
+// and the apartment must still be there.
+DWORD WINAPI StopOnFreshHostThread(LPVOID result) {
+  OleInitialize(nullptr);
+  simhost::Plugin().StopPlug();
+  *static_cast<bool*>(result) = HostApartmentIsSingleThreaded();
+  OleUninitialize();
+  return 0;
+}
+
+TEST_F(NoHostObject, StopPlugWithoutPostInitLeavesTheHostsComAlone) {
+  bool stillInitialised = false;
+  HANDLE thread = CreateThread(nullptr, 0, StopOnFreshHostThread, &stillInitialised, 0, nullptr);
+  ASSERT_NE(thread, nullptr);
+  WaitForSingleObject(thread, 10000);
+  CloseHandle(thread);
+  stopped_ = true;
+  EXPECT_TRUE(stillInitialised);
+}
+
+}  // namespace
