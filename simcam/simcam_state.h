@@ -1,0 +1,68 @@
+// What the stand-in camera's control API configures and the capture window
+// reads and records. One instance per process, guarded by State.lock: the
+// capture window's thread and a test's other threads may meet here.
+#pragma once
+#include <windows.h>
+#include <vfw.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "simcam.h"
+
+constexpr int DriverIndexCount = 10;
+constexpr int CaptureMessageCount = WM_CAP_END - WM_CAP_START + 1;
+
+// The last grabbed frame of one capture window, 0x00RRGGBB top row first.
+struct CaptureFrame {
+  std::vector<uint32_t> pixels;
+  int width = 0;
+  int height = 0;
+};
+
+struct SimCamState {
+  CRITICAL_SECTION lock;
+  HINSTANCE instance;
+
+  unsigned driverMask;
+  bool hasFormat;
+  int formatWidth;
+  int formatHeight;
+  int formatExtraBytes;
+  bool formatDialog;
+  int dialogEffect;
+  int dialogWidth;
+  int dialogHeight;
+  int dialogExtraBytes;
+  bool failing[CaptureMessageCount];
+  bool createFails;
+  int picture;
+  COLORREF colour;
+  double machineX;
+  double machineY;
+  SimCamPositionCallback positionCallback;
+
+  std::vector<SimCamRequest> log;
+  LONG grabCount;
+  LONG lastFrameIndex;
+  int connectedDriver;
+  HWND lastWindow;
+  const CaptureFrame* lastFrame;  // of the window that grabbed last
+};
+
+extern SimCamState State;
+
+// Holds State.lock for one scope.
+struct StateLock {
+  StateLock() { EnterCriticalSection(&State.lock); }
+  ~StateLock() { LeaveCriticalSection(&State.lock); }
+  StateLock(const StateLock&) = delete;
+  StateLock& operator=(const StateLock&) = delete;
+};
+
+// The defaults; the caller holds the lock.
+void ResetStateLocked();
+// The current video format (header and extra bytes); empty when there is none.
+std::vector<unsigned char> CurrentFormatLocked();
+void RegisterCaptureClass();
+void UnregisterCaptureClass();

@@ -1,0 +1,335 @@
+// The stand-in camera on its own: driver descriptions, connects, the video
+// format, the driver caps and dialogs, failing requests, the frame on screen
+// and the request log. No plug-in is loaded here.
+#include <windows.h>
+#include <vfw.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "simcam.h"
+
+namespace {
+
+typedef HWND(WINAPI* CreateCaptureWindowFn)(LPCSTR, DWORD, int, int, int, int, HWND, int);
+typedef BOOL(WINAPI* DriverDescriptionFn)(UINT, LPSTR, int, LPSTR, int);
+
+const COLORREF Black = RGB(0, 0, 0);
+const COLORREF Slate = RGB(32, 64, 96);
+
+class SimCamTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    api_ = LoadSimCamApi();
+    ASSERT_TRUE(api_.complete) << "our avicap32.dll was not loaded (avicap32=n override?)";
+    createWindow_ = reinterpret_cast<CreateCaptureWindowFn>(
+        reinterpret_cast<void*>(GetProcAddress(api_.module, "capCreateCaptureWindowA")));
+    description_ = reinterpret_cast<DriverDescriptionFn>(
+        reinterpret_cast<void*>(GetProcAddress(api_.module, "capGetDriverDescriptionA")));
+    ASSERT_TRUE(createWindow_ && description_);
+    api_.Reset();
+    parent_ = CreateWindowExA(0, "STATIC", "SimCam test", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 900, 700, nullptr,
+                              nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_TRUE(parent_);
+    // No sizing border here, so that the client area is the window's size.
+    capture_ = createWindow_("Camera", WS_CHILD | WS_VISIBLE, 0, 0, 700, 520, parent_, 40001);
+    ASSERT_TRUE(capture_);
+  }
+
+  void TearDown() override {
+    if (parent_) DestroyWindow(parent_);
+    if (api_.complete) api_.Reset();
+  }
+
+  LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    return SendMessageA(capture_, message, wParam, lParam);
+  }
+
+  COLORREF PixelAt(int x, int y) {
+    HDC dc = GetDC(capture_);
+    const COLORREF colour = GetPixel(dc, x, y);
+    ReleaseDC(capture_, dc);
+    return colour;
+  }
+
+  std::vector<SimCamRequest> Log() {
+    std::vector<SimCamRequest> entries(size_t(api_.RequestCount()));
+    for (size_t i = 0; i < entries.size(); ++i) EXPECT_TRUE(api_.GetRequest(int(i), &entries[i]));
+    return entries;
+  }
+
+  SimCamApi api_ = {};
+  CreateCaptureWindowFn createWindow_ = nullptr;
+  DriverDescriptionFn description_ = nullptr;
+  HWND parent_ = nullptr;
+  HWND capture_ = nullptr;
+};
+
+TEST_F(SimCamTest, CaptureWindowIsTheChildAsAsked) {
+  char title[32] = {};
+  GetWindowTextA(capture_, title, sizeof title);
+  EXPECT_STREQ("Camera", title);
+  EXPECT_EQ(parent_, GetParent(capture_));
+  EXPECT_EQ(40001, GetDlgCtrlID(capture_));
+  EXPECT_EQ(capture_, api_.LastWindow());
+  RECT client;
+  GetClientRect(capture_, &client);
+  EXPECT_EQ(700, client.right);
+  EXPECT_EQ(520, client.bottom);
+
+  api_.SetCreateFails(1);
+  EXPECT_EQ(nullptr, createWindow_("Camera", WS_CHILD, 0, 0, 10, 10, parent_, 40002));
+}
+
+TEST_F(SimCamTest, DriversFollowTheMask) {
+  const unsigned masks[] = {0x000, 0x001, 0x205, 0x3FF};
+  for (unsigned mask : masks) {
+    api_.SetDrivers(mask);
+    for (UINT index = 0; index <= 10; ++index) {
+      SCOPED_TRACE("mask " + std::to_string(mask) + " index " + std::to_string(index));
+      const bool present = index < 10 && (mask & (1u << index));
+      char name[128] = "unchanged";
+      char version[128] = "unchanged";
+      EXPECT_EQ(present, description_(index, name, sizeof name, version, sizeof version) != FALSE);
+      EXPECT_EQ(present ? "SimCam Driver " + std::to_string(index) : std::string("unchanged"), name);
+      EXPECT_STREQ(present ? "1.0" : "unchanged", version);
+      const int before = api_.ConnectedDriver();
+      EXPECT_EQ(present, Send(WM_CAP_DRIVER_CONNECT, index) != 0);
+      EXPECT_EQ(present ? int(index) : before, api_.ConnectedDriver());
+    }
+  }
+  EXPECT_TRUE(Send(WM_CAP_DRIVER_DISCONNECT));
+  EXPECT_EQ(-1, api_.ConnectedDriver());
+
+  // A short buffer gets what fits, terminated.
+  char shortName[7];
+  std::memset(shortName, 'x', sizeof shortName);
+  EXPECT_TRUE(description_(0, shortName, sizeof shortName, nullptr, 0));
+  EXPECT_STREQ("SimCam", shortName);
+}
+
+TEST_F(SimCamTest, VideoFormatSizeAndRead) {
+  struct Row {
+    int width, height, extra;
+  };
+  const Row rows[] = {{640, 480, 0}, {1920, 1080, 1024}, {33, 17, 3}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.width) + "x" + std::to_string(row.height) + "+" + std::to_string(row.extra));
+    api_.SetFormat(row.width, row.height, row.extra);
+    const LRESULT size = Send(WM_CAP_GET_VIDEOFORMAT);
+    ASSERT_EQ(LRESULT(sizeof(BITMAPINFOHEADER) + row.extra), size);
+
+    std::vector<unsigned char> buffer(size_t(size) + 16, 0xEE);
+    EXPECT_EQ(size, Send(WM_CAP_GET_VIDEOFORMAT, WPARAM(size), LPARAM(buffer.data())));
+    BITMAPINFOHEADER header;
+    std::memcpy(&header, buffer.data(), sizeof header);
+    EXPECT_EQ(sizeof header, header.biSize);
+    EXPECT_EQ(row.width, header.biWidth);
+    EXPECT_EQ(row.height, header.biHeight);
+    EXPECT_EQ(24, header.biBitCount);
+    EXPECT_EQ(DWORD((row.width * 3 + 3) / 4 * 4 * row.height), header.biSizeImage);
+    for (int k = 0; k < row.extra; ++k) ASSERT_EQ(k & 0xFF, buffer[sizeof header + k]) << k;
+    for (size_t k = size_t(size); k < buffer.size(); ++k) ASSERT_EQ(0xEE, buffer[k]) << "written past the end";
+
+    // A smaller buffer gets only what fits.
+    std::vector<unsigned char> part(24, 0xEE);
+    EXPECT_EQ(20, Send(WM_CAP_GET_VIDEOFORMAT, 20, LPARAM(part.data())));
+    EXPECT_EQ(0, std::memcmp(part.data(), buffer.data(), 20));
+    EXPECT_EQ(0xEE, part[20]);
+  }
+  api_.SetNoFormat();
+  EXPECT_EQ(0, Send(WM_CAP_GET_VIDEOFORMAT));
+  unsigned char buffer[64];
+  EXPECT_EQ(0, Send(WM_CAP_GET_VIDEOFORMAT, sizeof buffer, LPARAM(buffer)));
+  EXPECT_FALSE(Send(WM_CAP_GRAB_FRAME));
+}
+
+TEST_F(SimCamTest, CapsAndDialogs) {
+  for (int present = 0; present <= 1; ++present) {
+    SCOPED_TRACE(present);
+    api_.SetFormatDialog(present);
+    unsigned char buffer[sizeof(CAPDRIVERCAPS) + 8];
+    std::memset(buffer, 0xEE, sizeof buffer);
+    EXPECT_TRUE(Send(WM_CAP_DRIVER_GET_CAPS, sizeof(CAPDRIVERCAPS), LPARAM(buffer)));
+    CAPDRIVERCAPS caps;
+    std::memcpy(&caps, buffer, sizeof caps);
+    EXPECT_EQ(present, caps.fHasDlgVideoFormat);
+    EXPECT_EQ(0xEE, buffer[44]);
+    EXPECT_EQ(present, Send(WM_CAP_DLG_VIDEOFORMAT));
+  }
+  // Confirming a dialog switches to the configured format, or to none.
+  api_.SetDialogEffect(SimCamDialogSetsFormat, 320, 240, 8);
+  EXPECT_EQ(LRESULT(sizeof(BITMAPINFOHEADER)), Send(WM_CAP_GET_VIDEOFORMAT));
+  EXPECT_TRUE(Send(WM_CAP_DLG_VIDEOFORMAT));
+  EXPECT_EQ(LRESULT(sizeof(BITMAPINFOHEADER) + 8), Send(WM_CAP_GET_VIDEOFORMAT));
+  api_.SetDialogEffect(SimCamDialogRemovesFormat, 0, 0, 0);
+  EXPECT_TRUE(Send(WM_CAP_DLG_VIDEOSOURCE));
+  EXPECT_EQ(0, Send(WM_CAP_GET_VIDEOFORMAT));
+}
+
+TEST_F(SimCamTest, FailingRequestsAnswerZero) {
+  CAPDRIVERCAPS caps = {};
+  const struct {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+  } rows[] = {
+      {WM_CAP_DRIVER_CONNECT, 0, 0},   {WM_CAP_DRIVER_DISCONNECT, 0, 0},
+      {WM_CAP_SET_PREVIEWRATE, 1, 0},  {WM_CAP_GET_VIDEOFORMAT, 0, 0},
+      {WM_CAP_DRIVER_GET_CAPS, sizeof caps, LPARAM(&caps)},
+      {WM_CAP_SET_SCALE, 0, 0},        {WM_CAP_GRAB_FRAME, 0, 0},
+      {WM_CAP_DLG_VIDEOFORMAT, 0, 0},  {WM_CAP_DLG_VIDEOSOURCE, 0, 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.message - WM_CAP_START);
+    const LONG grabs = api_.GrabCount();
+    api_.SetFailing(row.message, 1);
+    EXPECT_EQ(0, Send(row.message, row.wParam, row.lParam));
+    EXPECT_EQ(grabs, api_.GrabCount());
+    api_.SetFailing(row.message, 0);
+    EXPECT_NE(0, Send(row.message, row.wParam, row.lParam));
+  }
+  // Only the grab that was not failing counts.
+  EXPECT_EQ(1, api_.GrabCount());
+}
+
+TEST_F(SimCamTest, GrabShowsTheFrameAndBlackBeyondIt) {
+  // Something to paint over: the client area white first.
+  HDC dc = GetDC(capture_);
+  RECT all = {0, 0, 700, 520};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  ReleaseDC(capture_, dc);
+
+  EXPECT_EQ(-1, api_.LastFrameIndex());
+  EXPECT_TRUE(Send(WM_CAP_GRAB_FRAME));
+  EXPECT_EQ(1, api_.GrabCount());
+  EXPECT_EQ(0, api_.LastFrameIndex());
+  const struct {
+    int x, y;
+    COLORREF colour;
+  } points[] = {{0, 0, Slate},     {639, 479, Slate}, {320, 240, Slate}, {640, 0, Black},
+                {699, 519, Black}, {0, 480, Black},   {639, 519, Black}};
+  for (const auto& p : points) EXPECT_EQ(p.colour, PixelAt(p.x, p.y)) << p.x << "," << p.y;
+  EXPECT_EQ(Slate, api_.FramePixel(639, 479));
+  EXPECT_EQ(CLR_INVALID, api_.FramePixel(640, 0));
+
+  // WM_PAINT brings the last frame back.
+  dc = GetDC(capture_);
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  ReleaseDC(capture_, dc);
+  InvalidateRect(capture_, nullptr, FALSE);
+  UpdateWindow(capture_);
+  EXPECT_EQ(Slate, PixelAt(100, 100));
+  EXPECT_EQ(Black, PixelAt(650, 100));
+
+  // The test pattern: bars, and the marker one step on per frame.
+  api_.SetPicture(SimCamTestPattern, 0);
+  EXPECT_TRUE(Send(WM_CAP_GRAB_FRAME));
+  EXPECT_EQ(1, api_.LastFrameIndex());
+  EXPECT_EQ(RGB(255, 255, 255), PixelAt(10, 10));
+  EXPECT_EQ(RGB(0, 255, 255), PixelAt(2 * 80 + 10, 10));
+  EXPECT_EQ(RGB(0, 0, 255), PixelAt(6 * 80 + 10, 359));
+  EXPECT_EQ(RGB(255, 255, 255), PixelAt(16, 368));
+  EXPECT_EQ(Black, PixelAt(0, 368));
+}
+
+double CallbackX = 0, CallbackY = 0;
+std::vector<int> CallbackDros;
+double __cdecl ReadDro(int dro) {
+  CallbackDros.push_back(dro);
+  return dro == 800 ? CallbackX : CallbackY;
+}
+
+TEST_F(SimCamTest, WorkpiecePansWithTheMachine) {
+  api_.SetPicture(SimCamWorkpiece, 0);
+  const COLORREF Fiducial = RGB(200, 120, 60), Hole = RGB(16, 16, 16), Table = RGB(40, 40, 48);
+  const struct {
+    double x, y;
+    COLORREF centre;
+  } rows[] = {{0, 0, Fiducial}, {25, 0, Hole}, {50, 75, Hole}, {-100, 0, Table}};
+  for (const auto& row : rows) {
+    api_.SetMachinePosition(row.x, row.y);
+    EXPECT_TRUE(Send(WM_CAP_GRAB_FRAME));
+    EXPECT_EQ(row.centre, PixelAt(320, 240)) << row.x << "," << row.y;
+  }
+  // Between holes: plate, neither hole nor table.
+  api_.SetMachinePosition(12.5, 12.5);
+  EXPECT_TRUE(Send(WM_CAP_GRAB_FRAME));
+  const COLORREF plate = PixelAt(320, 240);
+  EXPECT_NE(Hole, plate);
+  EXPECT_NE(Table, plate);
+  EXPECT_NE(Fiducial, plate);
+
+  // The callback's answers replace the set position.
+  CallbackDros.clear();
+  CallbackX = 25;
+  CallbackY = 25;
+  api_.SetPositionCallback(ReadDro);
+  EXPECT_TRUE(Send(WM_CAP_GRAB_FRAME));
+  EXPECT_EQ(Hole, PixelAt(320, 240));
+  EXPECT_EQ((std::vector<int>{800, 801}), CallbackDros);
+}
+
+DWORD WINAPI GrabFromOtherThread(LPVOID window) {
+  return DWORD(SendMessageA(static_cast<HWND>(window), WM_CAP_GRAB_FRAME, 0, 0));
+}
+
+TEST_F(SimCamTest, LogKeepsOrderThreadsAndResults) {
+  api_.SetFailing(WM_CAP_SET_PREVIEWRATE, 1);
+  CAPDRIVERCAPS caps = {};
+  Send(WM_CAP_DRIVER_CONNECT, 0);
+  Send(WM_CAP_SET_PREVIEWRATE, 1);
+  Send(WM_CAP_GET_VIDEOFORMAT);
+  Send(WM_CAP_DRIVER_GET_CAPS, sizeof caps, LPARAM(&caps));
+  Send(WM_CAP_SET_PREVIEW, TRUE);  // not answered, still logged
+
+  // A grab sent by another thread runs on the window's thread.
+  DWORD senderId = 0;
+  HANDLE sender = CreateThread(nullptr, 0, GrabFromOtherThread, capture_, 0, &senderId);
+  ASSERT_TRUE(sender);
+  while (MsgWaitForMultipleObjects(1, &sender, FALSE, 5000, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1) {
+    MSG msg;
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+  }
+  DWORD grabbed = 0;
+  GetExitCodeThread(sender, &grabbed);
+  CloseHandle(sender);
+  EXPECT_EQ(1u, grabbed);
+
+  const struct {
+    UINT message;
+    WPARAM wParam;
+    int lParamSet;
+    LRESULT result;
+    int fromOtherThread;
+  } expected[] = {
+      {WM_CAP_DRIVER_CONNECT, 0, 0, TRUE, 0},
+      {WM_CAP_SET_PREVIEWRATE, 1, 0, 0, 0},
+      {WM_CAP_GET_VIDEOFORMAT, 0, 0, LRESULT(sizeof(BITMAPINFOHEADER)), 0},
+      {WM_CAP_DRIVER_GET_CAPS, sizeof caps, 1, TRUE, 0},
+      {WM_CAP_SET_PREVIEW, TRUE, 0, 0, 0},
+      {WM_CAP_GRAB_FRAME, 0, 0, TRUE, 1},
+  };
+  const std::vector<SimCamRequest> log = Log();
+  ASSERT_EQ(sizeof expected / sizeof expected[0], log.size());
+  for (size_t i = 0; i < log.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(expected[i].message, log[i].message);
+    EXPECT_EQ(expected[i].wParam, log[i].wParam);
+    EXPECT_EQ(expected[i].lParamSet, log[i].lParamSet);
+    EXPECT_EQ(expected[i].result, log[i].result);
+    EXPECT_EQ(expected[i].fromOtherThread, log[i].fromOtherThread);
+    EXPECT_EQ(GetCurrentThreadId(), log[i].windowThread);
+    EXPECT_EQ(capture_, log[i].window);
+  }
+  SimCamRequest outside;
+  EXPECT_FALSE(api_.GetRequest(int(log.size()), &outside));
+  api_.ClearRequests();
+  EXPECT_EQ(0, api_.RequestCount());
+  EXPECT_EQ(1, api_.GrabCount());
+}
+
+}  // namespace
