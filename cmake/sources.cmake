@@ -3,9 +3,11 @@
 set(WEBCAM_PURE_SOURCES
   src/plugin/update_tick.cpp
   src/plugin/display_name.cpp
+  src/plugin/com_error_text.cpp
   src/store/settings.cpp
   src/store/texts.cpp
   src/store/setting_bindings.cpp
+  src/store/profile_names.cpp
   src/overlay/readout_text.cpp
   src/overlay/overlay_geometry.cpp
   src/camera/camera_logic.cpp

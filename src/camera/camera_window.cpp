@@ -1,7 +1,248 @@
-// PLACEHOLDER until the live picture lands.
+// The camera window: a modeless dialog owned by the host's main window. Its
+// dialog procedure only dispatches; the capture driver lives in capture.cpp
+// and the overlay controls in overlay_controls.cpp.
 #include "camera/camera_window.h"
+
+#include <richedit.h>
+
+#include "camera/camera_ids.h"
+#include "camera/camera_logic.h"
+#include "camera/capture.h"
+#include "camera/overlay_controls.h"
+#include "overlay/overlay.h"
+#include "plugin/display_name.h"
+#include "plugin/plugin_state.h"
+#include "store/language.h"
+#include "store/registry.h"
+#include "store/settings.h"
+#include "store/texts.h"
+
 HWND CaptureWindow = nullptr;
 HDC OverlayDC = nullptr;
 volatile LONG DriverConnected = 0;
-INT_PTR CALLBACK CameraWindowProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-void CloseCameraWindow() {}
+
+// ---------------------------------------------------------------- labels
+
+struct CameraLabel {
+  int id;
+  TextId text;
+};
+
+// In the order the labels are written.
+static const CameraLabel CameraLabels[] = {
+    {IDC_CIRCLE_SIZE_LABEL, TxtCircleSize},
+    {IDC_ANGLE_LABEL, TxtAngle},
+    {IDC_FRAME_LABEL, TxtFrameRate},
+    {IDC_CIRCLE_GROUP, TxtCircleGroup},
+    {IDC_CROSSHAIR_GROUP, TxtCrosshairGroup},
+    {IDC_VIDEO_SOURCE, TxtSettings},
+    {IDC_CLOSE, TxtClose},
+    {IDC_CALC_OFFSET, TxtCalcOffset},
+    {IDC_SHOW_COORDS, TxtShowCoordinates},
+    {IDC_CROSSHAIR_CHANGEABLE, TxtCrosshairChangeable},
+    {IDC_CROSSHAIR_BROKEN, TxtCrosshairBroken},
+    {IDC_PICTURE_GROUP, TxtPictureSize},
+    {IDC_PICTURE_WIDTH_LABEL, TxtPictureWidth},
+    {IDC_PICTURE_HEIGHT_LABEL, TxtPictureHeight},
+    {IDC_VIDEO_FORMAT, TxtChangePicture},
+};
+
+void RelabelCameraWindow(HWND window) {
+  for (const CameraLabel& label : CameraLabels) SetDlgItemTextA(window, label.id, Text(label.text));
+}
+
+// ---------------------------------------------------------------- geometry
+
+static PixelRect ToPixelRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+static bool CaptureWindowExists() { return CaptureWindow && IsWindow(CaptureWindow); }
+
+void PlaceBrokenCheckBox() {
+  HWND window = CameraWindow;
+  HWND box = GetDlgItem(window, IDC_CROSSHAIR_BROKEN);
+  if (!window || !IsWindow(window) || !box || !CaptureWindowExists()) return;
+  RECT preview, frame, client, boxRect;
+  GetWindowRect(CaptureWindow, &preview);
+  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&preview), 2);
+  GetWindowRect(window, &frame);
+  GetClientRect(window, &client);
+  GetWindowRect(box, &boxRect);
+  BrokenBoxPlace place =
+      PlaceBrokenBox(ToPixelRect(preview), client.bottom, frame.bottom - frame.top, boxRect.bottom - boxRect.top);
+  if (place.growWindow)
+    SetWindowPos(window, nullptr, frame.left, frame.top, frame.right - frame.left, place.windowHeight,
+                 SWP_SHOWWINDOW);
+  SetWindowPos(box, nullptr, place.x, place.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+}
+
+static void StoreCameraWindowRect(HWND window) {
+  RECT r;
+  GetWindowRect(window, &r);
+  StoredRect stored = ToStoredRect(ToPixelRect(r));
+  WebCamSettings.CameraDlgLeft = stored.left;
+  WebCamSettings.CameraDlgTop = stored.top;
+  WebCamSettings.CameraDlgWidth = stored.width;
+  WebCamSettings.CameraDlgHeight = stored.height;
+}
+
+static void StorePreviewRect(const StoredRect& stored) {
+  WebCamSettings.ViewWndLeft = stored.left;
+  WebCamSettings.ViewWndTop = stored.top;
+  WebCamSettings.ViewWndWidth = stored.width;
+  WebCamSettings.ViewWndHeight = stored.height;
+}
+
+// ---------------------------------------------------------------- closing
+
+void CloseCameraWindow() {
+  HWND window = CameraWindow;
+  if (WebCamSettings.RememberWindowPos && window && IsWindow(window)) {
+    StoreCameraWindowRect(window);
+    if (CaptureWindowExists()) {
+      RECT preview;
+      GetWindowRect(CaptureWindow, &preview);
+      StorePreviewRect(PreviewRectInCameraWindow(ToPixelRect(preview), WebCamSettings.CameraDlgLeft,
+                                                 WebCamSettings.CameraDlgTop, FrameWidth, CaptionHeight,
+                                                 WebCamSettings.NoSystemMenuBar != 0));
+    }
+  }
+  // Under the overlay's lock: a refresh pass drawing now finishes first, and
+  // later passes find no device context.
+  ReleaseOverlayDC();
+  SaveSettings();
+  if (DriverConnected && CaptureWindowExists()) SendMessageA(CaptureWindow, WM_CAP_DRIVER_DISCONNECT, 0, 0);
+  InterlockedExchange(&DriverConnected, 0);
+  if (CaptureWindowExists()) DestroyWindow(CaptureWindow);
+  if (window && IsWindow(window)) DestroyWindow(window);
+  InterlockedExchange(&CameraWindowOpen, 0);
+}
+
+// ---------------------------------------------------------------- opening
+
+// Step 3 of the opening: the stored rectangle, when it is remembered.
+static void PlaceAtStoredRect(HWND window) {
+  const WebCamSettingsRecord& s = WebCamSettings;
+  if (!s.RememberWindowPos || s.CameraDlgWidth == 0 || s.CameraDlgHeight == 0) return;
+  SetWindowPos(window, HWND_TOP, s.CameraDlgLeft, s.CameraDlgTop, s.CameraDlgWidth, s.CameraDlgHeight,
+               SWP_SHOWWINDOW);
+}
+
+static void SetCameraWindowTitle(HWND window) {
+  char title[CameraTextSize];
+  FormatCameraWindowTitle(title, ProductName, ProductVersion, MakerWebAddress);
+  SetWindowTextA(window, title);
+}
+
+static BOOL OnInitDialog(HWND window) {
+  CameraWindow = window;
+  ReportCaptureErrors = 0;
+  InterlockedExchange(&DriverConnected, 0);
+  // The capture window of the last opening is gone; until this opening
+  // creates its own there is none (the placement below resizes the window
+  // before that).
+  EnterCriticalSection(&OverlayLock);
+  CaptureWindow = nullptr;
+  LeaveCriticalSection(&OverlayLock);
+
+  LoadSettings();
+  PlaceAtStoredRect(window);
+  ChooseLanguage();
+  RelabelCameraWindow(window);
+  RepaintTickCount = 0;
+  SetOverlayControlRanges(window);
+  WriteOverlayReadouts(window);
+  SetOverlayCheckBoxes(window);
+  SetOverlayControlPositions(window);
+  if (!SetUpCapture(window)) return FALSE;
+  InterlockedExchange(&CameraWindowOpen, 1);
+  DrawOverlay(false);
+  SetCameraWindowTitle(window);
+  // Only from here on do the entry fields report changes, so the read-outs
+  // written above cause no change handling.
+  SendDlgItemMessageA(window, IDC_CIRCLE_SIZE_EDIT, EM_SETEVENTMASK, 0, ENM_CHANGE);
+  SendDlgItemMessageA(window, IDC_ANGLE_EDIT, EM_SETEVENTMASK, 0, ENM_CHANGE);
+  return TRUE;
+}
+
+// ---------------------------------------------------------------- handlers
+
+static BOOL OnCommand(HWND window, WPARAM wParam) {
+  int id = LOWORD(wParam);
+  int code = HIWORD(wParam);
+  if (code == STN_CLICKED && (id == IDC_CIRCLE_SWATCH || id == IDC_CROSSHAIR_SWATCH)) OnSwatchClick(window, id);
+  if (code == EN_CHANGE && (id == IDC_CIRCLE_SIZE_EDIT || id == IDC_ANGLE_EDIT)) OnEntryFieldChange(window, id);
+
+  switch (id) {
+    case IDC_CROSSHAIR_CHANGEABLE:
+    case IDC_CROSSHAIR_BROKEN:
+    case IDC_SHOW_COORDS:
+      OnOverlayCheckBox(window, id);
+      break;
+    case IDC_VIDEO_FORMAT:
+      OnVideoFormatButton(window);
+      break;
+    case IDC_VIDEO_SOURCE:
+      OnVideoSourceButton(window);
+      break;
+    case IDC_REPORT_CAPTURE_ERRORS:
+      ReportCaptureErrors = IsDlgButtonChecked(window, IDC_REPORT_CAPTURE_ERRORS) == BST_CHECKED ? 1 : 0;
+      break;
+    case IDC_CLOSE:
+      CloseCameraWindow();
+      return TRUE;
+  }
+  return FALSE;
+}
+
+// Each resize step stores both rectangles while they are remembered. Before
+// the opening has made its capture window (the stored placement resizes the
+// window first) there is no preview to place the check box under or store.
+static void OnSize(HWND window, WPARAM kind) {
+  if (window != CameraWindow || kind == SIZE_MINIMIZED) return;
+  bool preview = CaptureWindowExists();
+  if (WebCamSettings.CrosshairChangeable && preview) PlaceBrokenCheckBox();
+  if (!WebCamSettings.RememberWindowPos) return;
+  if (preview) {
+    RECT r;
+    GetWindowRect(CaptureWindow, &r);
+    StorePreviewRect(ToStoredRect(ToPixelRect(r)));
+  }
+  StoreCameraWindowRect(window);
+  SaveSettings();
+}
+
+static void OnPaint(HWND window) {
+  PAINTSTRUCT paint;
+  BeginPaint(window, &paint);
+  PaintCircleSwatch(window);
+  PaintCrosshairSwatch(window);
+  EndPaint(window, &paint);
+}
+
+INT_PTR CALLBACK CameraWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      return OnInitDialog(window);
+    case WM_COMMAND:
+      return OnCommand(window, wParam);
+    case WM_VSCROLL:
+      OnOverlayScroll(window, wParam, lParam);
+      return FALSE;
+    case WM_CHAR:
+      OnEntryFieldCommit(window);
+      return FALSE;
+    case WM_SIZE:
+      OnSize(window, wParam);
+      return FALSE;
+    case WM_PAINT:
+      OnPaint(window);
+      return FALSE;
+    case WM_CTLCOLORSTATIC:
+      // The swatches keep their colour when they repaint themselves.
+      return reinterpret_cast<INT_PTR>(SwatchBackground(window, reinterpret_cast<HWND>(lParam)));
+    case WM_CLOSE:
+      CloseCameraWindow();
+      return FALSE;
+  }
+  return FALSE;
+}

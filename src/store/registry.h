@@ -1,7 +1,29 @@
-// Moving the persisted settings to and from the current user's registry.
+// Moving the persisted settings to and from the current user's registry key
+// HKEY_CURRENT_USER\Software\Lumatek\DirereVovOdo. Each operation opens the
+// key afresh and closes it again; errors show the system's own text.
 #pragma once
+#include <windows.h>
 
+#include "store/setting_bindings.h"
+
+extern const char* const MakerKeyPath;     // "Software\Lumatek"
+extern const char* const SettingsKeyPath;  // "Software\Lumatek\DirereVovOdo"
+
+// Reads all 35 values, creating each missing one from its default.
+// 1 when the key was opened, 0 (nothing changed) when it was not.
 int LoadSettings();
+// Writes the 29 values of the whole set (all but the colours).
 int SaveSettings();
+// Write the three components of one colour.
 int SaveCircleColour();
 int SaveCrosshairColour();
+
+// The settings key under root, created if need be; null when none could be
+// had. If only the subkey cannot be found, the maker key itself stands in.
+HKEY OpenSettingsKey(HKEY root, const char* subkey);
+// Reads the value into the bound field; a missing value is created from the
+// default. 1 on success; 0 after the error was shown (field unchanged).
+int QueryOrCreateValue(HKEY key, const SettingBinding& binding, DWORD size);
+// Writes size bytes of the bound field with the row's type. 1 on success;
+// 0 after the error was shown.
+int SetValue(HKEY key, const SettingBinding& binding, DWORD size);

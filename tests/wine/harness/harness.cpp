@@ -13,8 +13,13 @@ static std::vector<BoxRecord> records;
 static std::deque<int> answers;
 
 static BoxIcon IconOf(HWND box) {
-  HWND iconControl = GetDlgItem(box, 0x14);  // the box's icon static
-  HICON icon = iconControl ? HICON(SendMessageA(iconControl, STM_GETICON, 0, 0)) : nullptr;
+  // The icon static is control 0x14 on Windows and 0x440 in Wine's box.
+  HICON icon = nullptr;
+  for (int id : {0x14, 0x440}) {
+    HWND iconControl = GetDlgItem(box, id);
+    if (iconControl) icon = HICON(SendMessageA(iconControl, STM_GETICON, 0, 0));
+    if (icon) break;
+  }
   if (!icon) return BoxIcon::None;
   if (icon == LoadIcon(nullptr, IDI_HAND)) return BoxIcon::Error;
   if (icon == LoadIcon(nullptr, IDI_EXCLAMATION)) return BoxIcon::Warning;

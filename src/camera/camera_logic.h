@@ -1,0 +1,58 @@
+// Pure parts of the camera window: its read-out texts, the window title, the
+// preview size rule and the geometry of the closing store and of the
+// "crosshair interrupted" check box.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+constexpr size_t CameraTextSize = 128;
+
+// "%d": picture width and height, circle size.
+void FormatInteger(char (&text)[CameraTextSize], int32_t value);
+// "%0.1f" of the angle in degrees (the angle read-out 2357).
+void FormatAngleDegrees(char (&text)[CameraTextSize], double degrees);
+// "%0.1f" of an angle held in tenths of a degree (1800 shows 180.0).
+void FormatAngleTenths(char (&text)[CameraTextSize], int32_t tenths);
+// "%d" of ticks x 100: the refresh period in milliseconds beside "ms".
+void FormatRefreshPeriod(char (&text)[CameraTextSize], int32_t ticks);
+// "%s %s  %s": product name, version and the maker's web address.
+void FormatCameraWindowTitle(char (&text)[CameraTextSize], const char* product, const char* version,
+                             const char* web);
+
+// The maker's web address in the camera window's title.
+extern const char* const MakerWebAddress;
+
+// The stored preview size: when width and height are both non-zero, either
+// one below 20 (compared unsigned) becomes 50.
+void RaiseSmallPreviewSize(int32_t& width, int32_t& height);
+
+struct PixelRect {
+  int32_t left, top, right, bottom;
+};
+
+struct StoredRect {
+  int32_t left, top, width, height;
+};
+
+// A window rectangle as stored: left, top, width, height.
+StoredRect ToStoredRect(const PixelRect& r);
+
+// The preview's rectangle as stored when the camera window closes: relative
+// to the camera window's client origin, reckoned from the camera window's
+// screen corner, its frame width and, with the caption bar shown, the
+// caption height.
+StoredRect PreviewRectInCameraWindow(const PixelRect& previewScreen, int32_t cameraLeft, int32_t cameraTop,
+                                     int32_t frameWidth, int32_t captionHeight, bool noSystemMenuBar);
+
+// Where check box 565 goes, below the picture at its left edge, in the
+// camera window's client coordinates, and how tall the camera window must be
+// for it. previewClient: the preview's window rectangle in client
+// coordinates; clientHeight and windowHeight: the camera window's now.
+struct BrokenBoxPlace {
+  bool growWindow;       // the camera window is too short
+  int32_t windowHeight;  // its new height when growWindow
+  int32_t x, y;          // the check box's top-left corner
+};
+constexpr int32_t BrokenBoxGap = 2;  // pixels between picture, box and edge
+BrokenBoxPlace PlaceBrokenBox(const PixelRect& previewClient, int32_t clientHeight, int32_t windowHeight,
+                              int32_t boxHeight);

@@ -1,0 +1,287 @@
+// The overlay as the operator sees it: pixels read back from the capture
+// window after refresh passes driven by host ticks, over the stand-in
+// camera's uniform picture.
+#include "harness.h"
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "camera/camera_ids.h"
+#include "overlay_util.h"
+#include "simcam.h"
+
+namespace {
+
+const COLORREF Background = RGB(32, 64, 96);
+const COLORREF CrosshairColour = RGB(250, 10, 20);
+const COLORREF CircleColour = RGB(10, 240, 30);
+const COLORREF White = RGB(255, 255, 255);
+
+void WriteSetting(const char* name, DWORD value) {
+  reg::WriteValue(reg::SettingsKey, name, REG_DWORD, &value, sizeof value);
+}
+
+std::string Hex(COLORREF c) {
+  char text[16];
+  snprintf(text, sizeof text, "%06lX", static_cast<unsigned long>(c));
+  return text;
+}
+
+// The Arc of a circle of size 50 around the integer centre (cx, cy): box
+// (cx - 25, cy - 25)-(cx + 25, cy + 25), so an outline about 25 pixels from
+// the box's middle.
+bool OnCircleOutline(int x, int y, int cx, int cy) {
+  double d = std::hypot(x - (cx - 0.5), y - (cy - 0.5));
+  return d >= 23.0 && d <= 26.5;
+}
+
+// Crosshair at 0 degrees with a gap of 5 pixels in an area whose centre
+// truncates to (cx, cy); in 640 x 480: segments (960,240)->(325,240),
+// (315,240)->(-320,240), (320,880)->(320,245), (320,235)->(320,-400), each
+// without its last pixel.
+std::function<bool(int, int)> BrokenCrosshair(int cx, int cy) {
+  return [cx, cy](int x, int y) {
+    return (y == cy && (x <= cx - 5 || x >= cx + 6)) || (x == cx && (y <= cy - 5 || y >= cy + 6));
+  };
+}
+const std::function<bool(int, int)> OnBrokenCrosshair = BrokenCrosshair(320, 240);
+
+// At 45 degrees in 640 x 480: (772,692)->(-132,-212) and (-132,692)->(772,-212).
+bool OnCrosshairAt45(int x, int y) { return y == x - 80 || y == 560 - x; }
+
+class OverlayTest : public PluginTest {
+ protected:
+  void SetUp() override {
+    PluginTest::SetUp();
+    cam_ = LoadSimCamApi();
+    ASSERT_TRUE(cam_.complete) << "the stand-in camera's avicap32.dll did not load";
+    cam_.Reset();
+    cam_.SetPicture(SimCamUniform, Background);
+    WriteSetting("Color value red crosshair", GetRValue(CrosshairColour));
+    WriteSetting("Color value green crosshair", GetGValue(CrosshairColour));
+    WriteSetting("Color value blue crosshair", GetBValue(CrosshairColour));
+    WriteSetting("Color value red circle", GetRValue(CircleColour));
+    WriteSetting("Color value green circle", GetGValue(CircleColour));
+    WriteSetting("Color value blue circle", GetBValue(CircleColour));
+    WriteSetting("Crosshair broken", 1);
+    WriteSetting("Crosshair gap", 5);
+  }
+
+  void Open() {
+    Start();
+    simhost::SendPluginMenuCommand();
+    w_ = FindCameraWindows();
+    ASSERT_NE(w_.camera, nullptr) << "no camera window";
+    ASSERT_NE(w_.capture, nullptr) << "no capture window";
+  }
+
+  // One host tick, then time for the pass it starts to grab and draw.
+  void TickAndSettle() {
+    simhost::Tick();
+    simhost::PumpMessages(60);
+  }
+
+  // Ticks until a pass has grabbed a fresh frame (which wipes everything
+  // drawn before) and drawn over it.
+  void RunPassWithGrab() {
+    LONG before = cam_.GrabCount();
+    for (int i = 0; i < 4 && cam_.GrabCount() == before; ++i) TickAndSettle();
+    ASSERT_GT(cam_.GrabCount(), before) << "no tick-driven grab";
+    simhost::PumpMessages(60);
+  }
+
+  // Every pixel of the picture area: circle colour only on the outline,
+  // crosshair colour exactly on the crosshair, the camera's colour elsewhere.
+  // Only the part of the capture window that shows (width x height from its
+  // client origin) is looked at.
+  void ExpectOverlay(const std::function<bool(int, int)>& onCrosshair, COLORREF crosshair, int cx = 320,
+                     int cy = 240, int shownWidth = 640, int shownHeight = 480) {
+    ClientPixels p = ReadClientPixels(w_.capture);
+    ASSERT_GT(p.width, 400);
+    ASSERT_GT(p.height, 300);
+    int width = p.width < shownWidth ? p.width : shownWidth;
+    int height = p.height < shownHeight ? p.height : shownHeight;
+    int wrong = 0, circlePixels = 0;
+    std::string firstWrong;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        COLORREF c = p.At(x, y);
+        bool ok;
+        if (c == CircleColour) {
+          ok = OnCircleOutline(x, y, cx, cy);
+          ++circlePixels;
+        } else if (onCrosshair(x, y)) {
+          ok = c == crosshair;
+        } else {
+          ok = c == Background;
+        }
+        if (!ok && wrong++ < 8)
+          firstWrong += " (" + std::to_string(x) + "," + std::to_string(y) + ")=" + Hex(c);
+      }
+    }
+    EXPECT_EQ(wrong, 0) << "pixels not as drawn:" << firstWrong;
+    EXPECT_GT(circlePixels, 100) << "the circle's outline is missing";
+  }
+
+  SimCamApi cam_ = {};
+  CameraWindows w_;
+};
+
+TEST_F(OverlayTest, TickDrivenPassDrawsBrokenCrosshairAndCircleInTheStoredColours) {
+  Open();
+  RunPassWithGrab();
+  ExpectOverlay(OnBrokenCrosshair, CrosshairColour);
+
+  // The ends of the segments: LineTo leaves the last pixel unset.
+  ClientPixels p = ReadClientPixels(w_.capture);
+  struct {
+    int x, y;
+    COLORREF colour;
+  } ends[] = {
+      {326, 240, CrosshairColour}, {325, 240, Background}, {320, 240, Background},
+      {316, 240, Background},      {315, 240, CrosshairColour}, {320, 246, CrosshairColour},
+      {320, 245, Background},      {320, 236, Background},      {320, 235, CrosshairColour},
+      {0, 240, CrosshairColour},   {320, 0, CrosshairColour},
+  };
+  for (auto& e : ends) EXPECT_EQ(p.At(e.x, e.y), e.colour) << e.x << "," << e.y;
+}
+
+TEST_F(OverlayTest, AngleDragTurnsTheCrosshairAndTheGapIsOnlyDrawnAtZero) {
+  Open();
+  DragThumb(w_.camera, IDC_ANGLE_BAR, 450);  // 45.0 degrees
+  RunPassWithGrab();
+  ExpectOverlay(OnCrosshairAt45, CrosshairColour);
+
+  DragThumb(w_.camera, IDC_ANGLE_BAR, 0);
+  RunPassWithGrab();
+  ExpectOverlay(OnBrokenCrosshair, CrosshairColour);
+}
+
+TEST_F(OverlayTest, ColourBarReplacesThePenForTheNextPass) {
+  Open();
+  DragThumb(w_.camera, IDC_CROSSHAIR_GREEN, 200);
+  RunPassWithGrab();
+  ExpectOverlay(OnBrokenCrosshair, RGB(250, 200, 20));
+}
+
+// The host's thread turns the angle and the colour while ticks keep the
+// refresh thread drawing: both draw into one device context with pens that
+// are replaced under them.
+TEST_F(OverlayTest, DrawingFromBothThreadsWhilePensAreReplaced) {
+  Open();
+  RunPassWithGrab();
+  LiveCounts before = CountLiveObjects();
+  LONG grabs = cam_.GrabCount();
+  simhost::StartUpdateTimer(5);
+  for (int i = 0; i < 400; ++i) {
+    DragThumb(w_.camera, IDC_ANGLE_BAR, (i * 37) % 1801);
+    DragThumb(w_.camera, IDC_CROSSHAIR_RED, i % 256);
+    DragThumb(w_.camera, IDC_CIRCLE_BLUE, (i * 7) % 256);
+    simhost::PumpMessages(1);
+  }
+  simhost::StopUpdateTimer();
+  EXPECT_GT(cam_.GrabCount(), grabs + 10) << "the refresh thread hardly ran";
+
+  DragThumb(w_.camera, IDC_ANGLE_BAR, 0);
+  DragThumb(w_.camera, IDC_CROSSHAIR_RED, GetRValue(CrosshairColour));
+  DragThumb(w_.camera, IDC_CIRCLE_BLUE, GetBValue(CircleColour));
+  simhost::PumpMessages(100);
+  RunPassWithGrab();
+  ExpectOverlay(OnBrokenCrosshair, CrosshairColour);
+
+  LiveCounts after = CountLiveObjects();
+  EXPECT_EQ(after.pens, before.pens);
+  EXPECT_EQ(after.brushes, before.brushes);
+}
+
+// "Size view window relative": the overlay is centred in the smaller of the
+// capture window's and the camera window's client areas, here the camera
+// window made smaller than the picture.
+TEST_F(OverlayTest, WindowRelativeAreaCentresTheOverlayInTheSmallerClientArea) {
+  WriteSetting("Size view window relative", 1);
+  Open();
+  SetWindowPos(w_.camera, nullptr, 0, 0, 520, 420, SWP_NOMOVE | SWP_NOZORDER);
+  simhost::PumpMessages(50);
+  RECT capture = {}, camera = {};
+  GetClientRect(w_.capture, &capture);
+  GetClientRect(w_.camera, &camera);
+  ASSERT_LT(camera.right, capture.right);
+  ASSERT_LT(camera.bottom, capture.bottom);
+  const int cx = camera.right / 2, cy = camera.bottom / 2;
+
+  RunPassWithGrab();
+  // The capture window's client area starts inside its sizing border.
+  POINT origin = {0, 0};
+  MapWindowPoints(w_.capture, w_.camera, &origin, 1);
+  ExpectOverlay(BrokenCrosshair(cx, cy), CrosshairColour, cx, cy, camera.right - origin.x,
+                camera.bottom - origin.y);
+}
+
+// The read-out font as the plug-in makes it from the default settings.
+HFONT DefaultReadoutFont() {
+  return CreateFontA(14, 5, 0, 0, 300, FALSE, FALSE, FALSE, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+}
+
+TEST_F(OverlayTest, ReadoutLinesStandInWhiteBoxesAtTheTopLeft) {
+  WriteSetting("Show coords", 1);
+  WriteSetting("Show pos of axis X", 1);
+  WriteSetting("Show pos of axis Z", 1);
+  simhost::SetDro(800, 12.5);
+  simhost::SetDro(802, -3.14159);
+  Open();
+  RunPassWithGrab();
+
+  // The lines' boxes as the same font measures them.
+  HDC memory = CreateCompatibleDC(nullptr);
+  HFONT font = DefaultReadoutFont();
+  HGDIOBJ oldFont = SelectObject(memory, font);
+  TEXTMETRICA tm = {};
+  GetTextMetricsA(memory, &tm);
+  SIZE xSize = {}, zSize = {};
+  GetTextExtentPoint32A(memory, "X  12.5000", 10, &xSize);
+  GetTextExtentPoint32A(memory, "Z  -3.1416", 10, &zSize);
+  SelectObject(memory, oldFont);
+  DeleteObject(font);
+  DeleteDC(memory);
+  ASSERT_GT(tm.tmHeight, 5);
+  const int h = tm.tmHeight;
+
+  // X at (10, 10); Y is off, so Z stands one line lower at (10, 10 + h).
+  struct Line {
+    int top, width;
+  } lines[] = {{10, xSize.cx}, {10 + h, zSize.cx}};
+  ClientPixels p = ReadClientPixels(w_.capture);
+  for (const Line& line : lines) {
+    SCOPED_TRACE(line.top);
+    int white = 0, dark = 0, other = 0;
+    for (int y = line.top; y < line.top + h; ++y)
+      for (int x = 10; x < 10 + line.width; ++x) {
+        COLORREF c = p.At(x, y);
+        if (c == White) ++white;
+        else if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 128) ++dark;
+        else ++other;
+      }
+    EXPECT_GT(dark, 20) << "no text";
+    EXPECT_GT(white, dark) << "no white box";
+    // Just outside the box: the picture.
+    EXPECT_EQ(p.At(9, line.top + h / 2), Background);
+    EXPECT_EQ(p.At(10 + line.width + 1, line.top + h / 2), Background);
+  }
+  EXPECT_EQ(p.At(10 + xSize.cx / 2, 10 + 2 * h), Background) << "a third line";
+  EXPECT_EQ(p.At(10 + xSize.cx / 2, 9), Background);
+  // The crosshair is drawn over the picture as without the read-out.
+  EXPECT_EQ(p.At(326, 240), CrosshairColour);
+  EXPECT_EQ(p.At(325, 240), Background);
+}
+
+TEST_F(OverlayTest, NoReadoutWhileShowCoordsIsOff) {
+  WriteSetting("Show pos of axis X", 1);
+  simhost::SetDro(800, 12.5);
+  Open();
+  RunPassWithGrab();
+  ExpectOverlay(OnBrokenCrosshair, CrosshairColour);
+}
+
+}  // namespace

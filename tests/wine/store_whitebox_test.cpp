@@ -1,0 +1,542 @@
+// The settings store's own operations, compiled into this program from the
+// plug-in's sources: the value reads and writes with the record's fields in
+// view, the saves (which the real library runs only from its windows), the
+// language choice under other input locales, and the profile's value
+// operations (which no export calls).
+#include "../../src/plugin/plugin_state.cpp"
+#include "../../src/store/language.cpp"
+#include "../../src/store/messages.cpp"
+#include "../../src/store/profile_names.cpp"
+#include "../../src/store/registry.cpp"
+#include "../../src/store/setting_bindings.cpp"
+#include "../../src/store/settings.cpp"
+#include "../../src/store/texts.cpp"
+#include "../../src/store/xml_profile.cpp"
+
+#include <algorithm>
+#include <cfloat>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+namespace {
+
+void ZeroPersistedFields() {
+  for (const SettingBinding& row : SettingBindings) memset(row.field, 0, row.loadSize);
+}
+
+std::string SystemText(DWORD code) {
+  char* text = nullptr;
+  FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                 nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<char*>(&text), 0,
+                 nullptr);
+  std::string result = text ? text : "";
+  if (text) LocalFree(text);
+  return result;
+}
+
+std::vector<unsigned char> Value(const char* name, DWORD* type = nullptr) {
+  std::vector<unsigned char> data;
+  DWORD t = 0;
+  EXPECT_TRUE(reg::ReadValue(reg::SettingsKey, name, &t, &data)) << name;
+  if (type) *type = t;
+  return data;
+}
+
+class StoreOps : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reg::DeleteMakerKey();
+    boxes::Clear();
+    boxes::Install();
+    ZeroPersistedFields();
+    LanguageIndex = 0;
+  }
+  void TearDown() override {
+    boxes::Uninstall();
+    reg::DeleteMakerKey();
+    ZeroPersistedFields();
+    LanguageIndex = 0;
+  }
+};
+
+// Zero before the first load; the defaults after a load against no key.
+TEST_F(StoreOps, FirstLoadGivesTheDefaults) {
+  EXPECT_EQ(WebCamSettings.CircleRed, 0);
+  EXPECT_STREQ(WebCamSettings.FontFaceName, "");
+  EXPECT_EQ(LoadSettings(), 1);
+  const WebCamSettingsRecord& s = WebCamSettings;
+  EXPECT_EQ(s.CircleRed, 255);
+  EXPECT_EQ(s.CrosshairRed, 255);
+  EXPECT_EQ(s.ShowWarning, 1);
+  EXPECT_EQ(s.CrosshairGap, 5);
+  EXPECT_EQ(s.FeedSpeed, 10);
+  EXPECT_EQ(s.FontHeight, 14);
+  EXPECT_STREQ(s.FontFaceName, "Arial");
+  int nonZero = 0;
+  for (const SettingBinding& row : SettingBindings) {
+    const unsigned char* bytes = static_cast<const unsigned char*>(row.field);
+    if (std::any_of(bytes, bytes + row.loadSize, [](unsigned char b) { return b != 0; })) ++nonZero;
+  }
+  EXPECT_EQ(nonZero, 7);  // the seven fields above; everything else is 0
+  EXPECT_EQ(s.CircleSize, 50);  // runtime fields are not touched by a load
+  EXPECT_EQ(s.CrosshairAngle, 1800);
+  EXPECT_EQ(s.RefreshTicks, 1);
+  EXPECT_TRUE(boxes::All().empty());
+}
+
+// Stored values of another type, no longer than the field, are taken as
+// raw bytes; a colour above 255 is taken as stored.
+TEST_F(StoreOps, ForeignTypesAreReadAsRawBytes) {
+  const unsigned char two[2] = {0x34, 0x12};
+  reg::WriteValue(reg::SettingsKey, "F speed", REG_BINARY, two, 2);
+  reg::WriteValue(reg::SettingsKey, "Font height", REG_SZ, "ab", 3);
+  DWORD big = 300;
+  reg::WriteValue(reg::SettingsKey, "Color value red circle", REG_DWORD, &big, 4);
+  const unsigned char threeBytes[3] = {1, 2, 3};
+  reg::WriteValue(reg::SettingsKey, "Crosshair gap", REG_BINARY, threeBytes, 3);
+  EXPECT_EQ(LoadSettings(), 1);
+  EXPECT_EQ(WebCamSettings.FeedSpeed, 0x1234);
+  EXPECT_EQ(WebCamSettings.FontHeight, 0x00006261);
+  EXPECT_EQ(WebCamSettings.CircleRed, 300);
+  EXPECT_EQ(MakeColour(WebCamSettings.CircleRed, 0, 0), 300u & 0xFF);
+  EXPECT_EQ(WebCamSettings.CrosshairGap, 0x030201);
+  EXPECT_TRUE(boxes::All().empty());
+}
+
+// A face name stored with its full 128 bytes and no NUL, or shorter and
+// without a NUL, still ends inside the field; so does a field that a failed
+// read left as it was. (Wine hands a REG_SZ out only with its NUL, so the
+// unterminated texts are stored as REG_BINARY, which is read the same way.)
+TEST_F(StoreOps, LoadedFaceNameIsAlwaysTerminated) {
+  std::string full(128, 'C');
+  reg::WriteValue(reg::SettingsKey, "Font face name", REG_BINARY, full.data(), 128);
+  memset(WebCamSettings.FontFaceName, 'x', sizeof WebCamSettings.FontFaceName);
+  EXPECT_EQ(LoadSettings(), 1);
+  EXPECT_EQ(std::string(WebCamSettings.FontFaceName), std::string(127, 'C'));
+
+  reg::WriteValue(reg::SettingsKey, "Font face name", REG_BINARY, "Tahoma", 6);
+  memset(WebCamSettings.FontFaceName, 'x', sizeof WebCamSettings.FontFaceName);
+  EXPECT_EQ(LoadSettings(), 1);
+  EXPECT_STREQ(WebCamSettings.FontFaceName, "Tahoma");
+  EXPECT_TRUE(boxes::All().empty());
+
+  std::string tooLong(200, 'T');
+  reg::WriteValue(reg::SettingsKey, "Font face name", REG_BINARY, tooLong.data(), 200);
+  memset(WebCamSettings.FontFaceName, 'x', sizeof WebCamSettings.FontFaceName);
+  EXPECT_EQ(LoadSettings(), 1);
+  EXPECT_EQ(boxes::All().size(), 1u);
+  EXPECT_EQ(std::string(WebCamSettings.FontFaceName), std::string(127, 'x'));
+}
+
+// A value too large for its field is reported with the system's text; the
+// field keeps what it held, no default is written, the remaining values are
+// still loaded, and the key is closed once (no handle left behind).
+TEST_F(StoreOps, UnreadableValueIsReportedAndTheLoadGoesOn) {
+  std::string longName(299, 'L');
+  reg::WriteValue(reg::SettingsKey, "Font face name", REG_SZ, longName.c_str(), 300);
+  strcpy(WebCamSettings.FontFaceName, "Courier");
+  EXPECT_EQ(LoadSettings(), 1);
+  ASSERT_EQ(boxes::All().size(), 1u);
+  EXPECT_EQ(boxes::All()[0].caption, "Direre VovOdo FEHLER");
+  EXPECT_EQ(boxes::All()[0].text, SystemText(ERROR_MORE_DATA));
+  EXPECT_STREQ(WebCamSettings.FontFaceName, "Courier");
+  EXPECT_EQ(Value("Font face name").size(), 300u);
+  EXPECT_EQ(WebCamSettings.FontHeight, 14);  // loaded after the face name
+  EXPECT_EQ(WebCamSettings.CrosshairGap, 5);  // the last value of the load
+
+  // English once a window has chosen it.
+  LanguageIndex = 1;
+  boxes::Clear();
+  EXPECT_EQ(LoadSettings(), 1);
+  ASSERT_EQ(boxes::All().size(), 1u);
+  EXPECT_EQ(boxes::All()[0].caption, "Direre VovOdo ERROR");
+  EXPECT_EQ(boxes::All()[0].buttons, std::vector<int>{IDOK});
+  EXPECT_FALSE(boxes::All()[0].hasOwner);
+}
+
+// SaveSettings writes the 29 values of the whole set and no colour; the
+// doubles go out as their 8 bytes and come back bit for bit; the face name
+// is written with its length plus the NUL.
+TEST_F(StoreOps, SaveWritesTheWholeSetAndReadsBackExactly) {
+  ASSERT_EQ(LoadSettings(), 1);
+  reg::DeleteMakerKey();
+
+  int32_t n = 100;
+  for (const SettingBinding& row : SettingBindings)
+    if (row.type == SettingTypeDword) *static_cast<int32_t*>(row.field) = n++;
+  const double offsets[][2] = {{0.1, -123.456e-7}, {DBL_MIN / 4, -DBL_MAX}, {1.0 / 3.0, -0.0}};
+  strcpy(WebCamSettings.FontFaceName, "Lucida Console");
+
+  for (const auto& pair : offsets) {
+    WebCamSettings.OffsetX = pair[0];
+    WebCamSettings.OffsetY = pair[1];
+    EXPECT_EQ(SaveSettings(), 1);
+
+    std::vector<std::string> names = reg::ValueNames(reg::SettingsKey);
+    std::vector<std::string> expected;
+    for (SettingId id : SettingSaveOrder) expected.push_back(SettingBindings[id].name);
+    std::sort(names.begin(), names.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+
+    DWORD type = 0;
+    std::vector<unsigned char> x = Value("Offset X", &type);
+    EXPECT_EQ(type, DWORD(REG_BINARY));
+    ASSERT_EQ(x.size(), 8u);
+    EXPECT_EQ(memcmp(x.data(), &pair[0], 8), 0);
+    std::vector<unsigned char> y = Value("Offset Y");
+    ASSERT_EQ(y.size(), 8u);
+    EXPECT_EQ(memcmp(y.data(), &pair[1], 8), 0);
+    EXPECT_EQ(Value("Font face name", &type), std::vector<unsigned char>({'L', 'u', 'c', 'i', 'd', 'a', ' ', 'C',
+                                                                          'o', 'n', 's', 'o', 'l', 'e', 0}));
+    EXPECT_EQ(type, DWORD(REG_SZ));
+    EXPECT_EQ(reg::ReadDword("F speed"), DWORD(WebCamSettings.FeedSpeed));
+    EXPECT_EQ(reg::ReadDword("Size view window relative"), DWORD(WebCamSettings.CrosshairCentered));
+
+    WebCamSettingsRecord saved = WebCamSettings;
+    ZeroPersistedFields();
+    EXPECT_EQ(LoadSettings(), 1);
+    EXPECT_EQ(memcmp(&WebCamSettings.OffsetX, &pair[0], 8), 0);
+    EXPECT_EQ(memcmp(&WebCamSettings.OffsetY, &pair[1], 8), 0);
+    EXPECT_STREQ(WebCamSettings.FontFaceName, "Lucida Console");
+    for (SettingId id : SettingSaveOrder) {
+      const SettingBinding& row = SettingBindings[id];
+      size_t offset = static_cast<const char*>(row.field) - reinterpret_cast<const char*>(&WebCamSettings);
+      EXPECT_EQ(memcmp(row.field, reinterpret_cast<const char*>(&saved) + offset, SettingSaveSize(row)), 0)
+          << row.name;
+    }
+    EXPECT_EQ(WebCamSettings.CircleRed, 255);  // not saved, so created from its default by the load
+    reg::DeleteMakerKey();
+  }
+  EXPECT_TRUE(boxes::All().empty());
+}
+
+// Each colour group writes its own three values and nothing else.
+TEST_F(StoreOps, ColourGroupsWriteTheirThreeValues) {
+  WebCamSettings.CircleRed = 1;
+  WebCamSettings.CircleGreen = 2;
+  WebCamSettings.CircleBlue = 3;
+  WebCamSettings.CrosshairRed = 4;
+  WebCamSettings.CrosshairGreen = 5;
+  WebCamSettings.CrosshairBlue = 6;
+  EXPECT_EQ(SaveCircleColour(), 1);
+  std::vector<std::string> names = reg::ValueNames(reg::SettingsKey);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, std::vector<std::string>(
+                       {"Color value blue circle", "Color value green circle", "Color value red circle"}));
+  EXPECT_EQ(reg::ReadDword("Color value red circle"), 1u);
+  EXPECT_EQ(reg::ReadDword("Color value green circle"), 2u);
+  EXPECT_EQ(reg::ReadDword("Color value blue circle"), 3u);
+
+  reg::DeleteMakerKey();
+  EXPECT_EQ(SaveCrosshairColour(), 1);
+  names = reg::ValueNames(reg::SettingsKey);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, std::vector<std::string>({"Color value blue crosshair", "Color value green crosshair",
+                                             "Color value red crosshair"}));
+  EXPECT_EQ(reg::ReadDword("Color value red crosshair"), 4u);
+  EXPECT_EQ(reg::ReadDword("Color value green crosshair"), 5u);
+  EXPECT_EQ(reg::ReadDword("Color value blue crosshair"), 6u);
+  EXPECT_TRUE(boxes::All().empty());
+}
+
+// The lowest free handle slot of the process: a handle left open anywhere
+// occupies it, so the slot moves.
+HANDLE LowestFreeHandle() {
+  HANDLE probe = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  CloseHandle(probe);
+  return probe;
+}
+
+// Every operation opens the key and closes it again, failures included.
+TEST_F(StoreOps, NoKeyHandleOutlivesAnOperation) {
+  ASSERT_EQ(LoadSettings(), 1);
+  std::string longName(299, 'L');
+  reg::WriteValue(reg::SettingsKey, "Font face name", REG_SZ, longName.c_str(), 300);
+  HANDLE before = LowestFreeHandle();
+  // The probe itself shows a leak: a key left open takes the slot.
+  HKEY leaked = OpenSettingsKey(HKEY_CURRENT_USER, SettingsKeyPath);
+  ASSERT_NE(leaked, nullptr);
+  EXPECT_NE(LowestFreeHandle(), before);
+  RegCloseKey(leaked);
+  ASSERT_EQ(LowestFreeHandle(), before);
+
+  for (int i = 0; i < 20; ++i) {
+    LoadSettings();
+    SaveCircleColour();
+    SaveCrosshairColour();
+  }
+  strcpy(WebCamSettings.FontFaceName, "Arial");
+  for (int i = 0; i < 20; ++i) SaveSettings();
+  EXPECT_EQ(LowestFreeHandle(), before);
+  EXPECT_EQ(boxes::All().size(), 20u);  // one per load, for the face name
+}
+
+// A settings key that cannot be had for another reason than a missing path
+// is no key and no message; the maker key has been created on the way.
+TEST_F(StoreOps, KeyThatCannotBeOpenedIsNoKeyAndNoMessage) {
+  EXPECT_EQ(OpenSettingsKey(HKEY(ULONG_PTR(0x1234)), SettingsKeyPath), nullptr);
+  EXPECT_TRUE(boxes::All().empty());
+  HKEY maker = nullptr;
+  EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, MakerKeyPath, 0, KEY_READ, &maker), ERROR_SUCCESS);
+  if (maker) RegCloseKey(maker);
+}
+
+// The system error box: the system's text, the error caption of the
+// current language.
+TEST_F(StoreOps, SystemErrorShowsTheSystemsText) {
+  for (int language : {0, 1}) {
+    LanguageIndex = language;
+    boxes::Clear();
+    ShowSystemError(ERROR_ACCESS_DENIED);
+    ASSERT_EQ(boxes::All().size(), 1u);
+    EXPECT_EQ(boxes::All()[0].caption, language == 0 ? "Direre VovOdo FEHLER" : "Direre VovOdo ERROR");
+    EXPECT_EQ(boxes::All()[0].text, SystemText(ERROR_ACCESS_DENIED));
+    EXPECT_FALSE(SystemText(ERROR_ACCESS_DENIED).empty());
+  }
+}
+
+// ---------------------------------------------------------------- language
+
+// Wine takes the input locale of a process from the Unix locale it starts
+// under (LC_ALL=de_DE.UTF-8 gives the layout 0x04070407); a Windows
+// environment block does not reach it. So this program starts itself again
+// through /bin/sh, as Wine can start Unix programs, with LC_ALL set; the
+// second run (LanguageReport below) writes what ChooseLanguage chose into a
+// file named by WEBCAM_LANGUAGE_REPORT.
+const char* const ReportVariable = "WEBCAM_LANGUAGE_REPORT";
+
+TEST(LanguageReport, WritesTheChosenLanguage) {
+  char path[MAX_PATH] = {};
+  if (!GetEnvironmentVariableA(ReportVariable, path, MAX_PATH))
+    GTEST_SKIP() << "run by Language.GermanOnlyForGermanWithTheGermanLayout";
+  LanguageIndex = 7;
+  ChooseLanguage();
+  char line[256];
+  snprintf(line, sizeof line, "%08lx %d %s|", static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(GetKeyboardLayout(0))),
+           LanguageIndex, Text(CaptionError));
+  std::string temp = std::string(path) + ".tmp";
+  FILE* f = fopen(temp.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  fputs(line, f);
+  fclose(f);
+  ASSERT_TRUE(MoveFileExA(temp.c_str(), path, MOVEFILE_REPLACE_EXISTING));
+}
+
+TEST(Language, GermanOnlyForGermanWithTheGermanLayout) {
+  // This process: whatever its layout, the choice follows it.
+  LanguageIndex = 7;
+  ChooseLanguage();
+  EXPECT_EQ(LanguageIndex,
+            LanguageForKeyboardLayout(static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(GetKeyboardLayout(0)))));
+
+  struct Case {
+    const char* locale;
+    bool german;
+    std::string report;
+  } cases[] = {{"de_DE.UTF-8", true, ""},
+               {"en_US.UTF-8", false, ""},
+               {"de_CH.UTF-8", false, ""},
+               {"de_AT.UTF-8", false, ""},
+               {"fr_FR.UTF-8", false, ""}};
+  char exe[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, exe, MAX_PATH);
+  char temp[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, temp);
+  for (Case& c : cases) {
+    c.report = std::string(temp) + "webcam_language_" + c.locale + ".txt";
+    DeleteFileA(c.report.c_str());
+    char command[2048];
+    snprintf(command, sizeof command,
+             "/bin/sh -c \"LC_ALL=%s %s='%s' wine '%s' --gtest_filter=LanguageReport.* >/dev/null 2>&1\"",
+             c.locale, ReportVariable, c.report.c_str(), exe);
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    ASSERT_TRUE(CreateProcessA("Z:\\bin\\sh", command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        << "cannot start /bin/sh: " << GetLastError();
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+  }
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    std::string content;
+    for (int waited = 0; waited < 600 && content.empty(); ++waited) {
+      FILE* f = fopen(c.report.c_str(), "rb");
+      if (f) {
+        char buffer[256] = {};
+        size_t got = fread(buffer, 1, sizeof buffer - 1, f);
+        fclose(f);
+        content.assign(buffer, got);
+      } else {
+        Sleep(100);
+      }
+    }
+    ASSERT_FALSE(content.empty()) << "no report from the run under " << c.locale;
+    DeleteFileA(c.report.c_str());
+    unsigned long layout = 0;
+    int language = -1;
+    char caption[128] = {};
+    ASSERT_EQ(sscanf(content.c_str(), "%lx %d %127[^|]", &layout, &language, caption), 3) << content;
+    if (c.german) {
+      EXPECT_EQ(layout, 0x04070407UL);
+      EXPECT_EQ(language, 0);
+      EXPECT_STREQ(caption, "Direre VovOdo FEHLER");
+    } else {
+      EXPECT_NE(layout, 0x04070407UL);
+      EXPECT_EQ(language, 1);
+      EXPECT_STREQ(caption, "Direre VovOdo ERROR");
+    }
+  }
+}
+
+// ---------------------------------------------------------------- profile
+
+std::string ReadFileText(const std::string& path) {
+  std::string bytes;
+  FILE* f = fopen(path.c_str(), "rb");
+  if (!f) return bytes;
+  char buffer[4096];
+  size_t got;
+  while ((got = fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, got);
+  fclose(f);
+  return bytes;
+}
+
+void WriteFileText(const std::string& path, const std::string& bytes) {
+  FILE* f = fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  fwrite(bytes.data(), 1, bytes.size(), f);
+  fclose(f);
+}
+
+class ProfileOps : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    path_ = std::string(temp) + "webcam_profile_ops.xml";
+    DeleteFileA(path_.c_str());
+    HostProfileName = path_;
+  }
+  void TearDown() override {
+    DeleteFileA(path_.c_str());
+    HostProfileName.clear();
+    CoUninitialize();
+  }
+  std::string path_;
+};
+
+// Integers and strings written and read back through the file: a missing
+// section and key are created, numbers are decimal text, ANSI strings are
+// stored as proper characters.
+TEST_F(ProfileOps, WriteAndReadBack) {
+  {
+    CXMLProfile profile;
+    profile.WriteInt("Camera", "Width", 640);
+    profile.WriteInt("Camera", "Offset", -25);
+    profile.WriteString("Camera", "Owner", "M\xFCller");
+    profile.WriteInt("Camera", "Width", 800);  // the same element again
+  }
+  std::string saved = ReadFileText(path_);
+  EXPECT_NE(saved.find("<profile><Camera><Width>800</Width><Offset>-25</Offset><Owner>M\xC3\xBCller</Owner>"
+                       "</Camera></profile>"),
+            std::string::npos)
+      << saved;
+
+  CXMLProfile profile;
+  EXPECT_EQ(profile.ReadInt("Camera", "Width", 1), 800);
+  EXPECT_EQ(profile.ReadInt("Camera", "Offset", 1), -25);
+  EXPECT_EQ(profile.ReadString("Camera", "Owner", "x"), "M\xFCller");
+  EXPECT_EQ(profile.ReadInt("Camera", "Height", 480), 480);  // no such key
+  EXPECT_EQ(profile.ReadInt("Lens", "Width", 7), 7);         // no such section
+  EXPECT_EQ(profile.ReadString("Lens", "Name", "none"), "none");
+  IXMLDOMNode* missing = profile.FindNode("Camera", "Height");
+  EXPECT_EQ(missing, nullptr);  // reading does not create
+}
+
+// Integer texts convert as a base-10 long would: blanks, sign, digits; no
+// digits give 0. An element with empty text counts as absent and is gone
+// from the saved file.
+TEST_F(ProfileOps, IntegerTextsAndEmptyElements) {
+  WriteFileText(path_,
+                "<profile>\n"
+                "  <S><A>42</A><B>  -17xyz</B><C>abc</C><D></D><E/><F>+8</F></S>\n"
+                "</profile>\n");
+  {
+    CXMLProfile profile;
+    EXPECT_EQ(profile.ReadInt("S", "A", 5), 42);
+    EXPECT_EQ(profile.ReadInt("S", "B", 5), -17);
+    EXPECT_EQ(profile.ReadInt("S", "C", 5), 0);
+    EXPECT_EQ(profile.ReadInt("S", "D", 5), 5);
+    EXPECT_EQ(profile.ReadString("S", "E", "dflt"), "dflt");
+    EXPECT_EQ(profile.ReadInt("S", "F", 5), 8);
+    EXPECT_EQ(profile.FindNode("S", "D"), nullptr);
+    EXPECT_EQ(profile.FindNode("S", "E"), nullptr);
+  }
+  EXPECT_EQ(ReadFileText(path_), "<profile>\n  <S><A>42</A><B>  -17xyz</B><C>abc</C><F>+8</F></S>\n</profile>\n");
+}
+
+// Sections: an existing one is found (case matters), a missing one is
+// appended once; names that are not element names create nothing and
+// select nothing.
+TEST_F(ProfileOps, SectionsAndNames) {
+  WriteFileText(path_, "<profile><Motor><Steps>2000</Steps></Motor></profile>");
+  {
+    CXMLProfile profile;
+    IXMLDOMNode* motor = profile.GetOrCreateSection("Motor");
+    ASSERT_NE(motor, nullptr);
+    IXMLDOMNode* first = nullptr;
+    ASSERT_EQ(motor->get_firstChild(&first), S_OK);
+    BSTR name = nullptr;
+    first->get_nodeName(&name);
+    EXPECT_STREQ(name, L"Steps");
+    SysFreeString(name);
+    first->Release();
+    motor->Release();
+
+    IXMLDOMNode* lower = profile.GetOrCreateSection("motor");
+    ASSERT_NE(lower, nullptr);
+    lower->Release();
+    IXMLDOMNode* again = profile.GetOrCreateSection("motor");
+    ASSERT_NE(again, nullptr);
+    again->Release();
+
+    EXPECT_EQ(profile.GetOrCreateNode("Motor/Steps", "x"), nullptr);
+    EXPECT_EQ(profile.GetOrCreateNode("Motor", "a b"), nullptr);
+    EXPECT_EQ(profile.FindNode("*", "Steps"), nullptr);
+    profile.WriteInt("bad name", "k", 1);
+    EXPECT_EQ(profile.ReadInt("Motor", "Steps", 0), 2000);
+  }
+  EXPECT_EQ(ReadFileText(path_), "<profile><Motor><Steps>2000</Steps></Motor><motor/></profile>\n");
+}
+
+// Without a profile name the object has a document and a root but reads
+// and writes no file; no object leaves a handle behind, with or without a
+// file.
+TEST_F(ProfileOps, EmptyNameHasNoFileAndNothingIsLeft) {
+  HostProfileName.clear();
+  { CXMLProfile warmUp; }  // loads the XML library once
+  HANDLE before = LowestFreeHandle();
+  for (int i = 0; i < 10; ++i) {
+    CXMLProfile profile;
+    profile.WriteInt("S", "K", 3);
+    EXPECT_EQ(profile.ReadInt("S", "K", 0), 3);
+  }
+  EXPECT_EQ(GetFileAttributesA(path_.c_str()), INVALID_FILE_ATTRIBUTES);
+
+  HostProfileName = path_;
+  for (int i = 0; i < 10; ++i) {
+    CXMLProfile profile;
+    profile.WriteInt("S", "K", i);
+  }
+  EXPECT_NE(GetFileAttributesA(path_.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(LowestFreeHandle(), before);
+}
+
+}  // namespace
