@@ -142,22 +142,31 @@ static void OnTrackbarScroll(HWND window, int id, int code, uint16_t position) {
   }
 }
 
+// The three colour fields of a group: red, green, blue.
+static void GroupFields(bool circle, int32_t* (&fields)[3]) {
+  WebCamSettingsRecord& s = WebCamSettings;
+  fields[0] = circle ? &s.CircleRed : &s.CrosshairRed;
+  fields[1] = circle ? &s.CircleGreen : &s.CrosshairGreen;
+  fields[2] = circle ? &s.CircleBlue : &s.CrosshairBlue;
+}
+
 // The colour bars follow the thumb only; the bar's own position is set to
 // where the thumb was dragged.
 static void OnColourBarScroll(HWND window, int id, int code, uint16_t position) {
   if (code != ScrollThumbTrack) return;
-  int32_t* circle[3] = {&WebCamSettings.CircleRed, &WebCamSettings.CircleGreen, &WebCamSettings.CircleBlue};
-  int32_t* crosshair[3] = {&WebCamSettings.CrosshairRed, &WebCamSettings.CrosshairGreen,
-                           &WebCamSettings.CrosshairBlue};
-  for (int i = 0; i < 3; ++i) {
-    if (id == CircleColourBars[i]) {
-      *circle[i] = position;
+  for (int group = 0; group < 2; ++group) {
+    bool circle = group == 0;
+    const int* bars = circle ? CircleColourBars : CrosshairColourBars;
+    int32_t* fields[3];
+    GroupFields(circle, fields);
+    for (int i = 0; i < 3; ++i) {
+      if (id != bars[i]) continue;
+      *fields[i] = position;
       SetColourBarPosition(window, id, position);
-      PaintCircleSwatch(window);
-    } else if (id == CrosshairColourBars[i]) {
-      *crosshair[i] = position;
-      SetColourBarPosition(window, id, position);
-      PaintCrosshairSwatch(window);
+      if (circle)
+        PaintCircleSwatch(window);
+      else
+        PaintCrosshairSwatch(window);
     }
   }
 }
@@ -174,10 +183,17 @@ void OnOverlayScroll(HWND window, WPARAM wParam, LPARAM lParam) {
 
 // ---------------------------------------------------------------- entry fields
 
+// A field text longer than the buffer would be read cut off; it stands for
+// no value within the limits, so it is turned down as above the limit.
+static bool FitsEntryBuffer(HWND window, int id) {
+  return GetWindowTextLengthA(GetDlgItem(window, id)) < int(EntryTextSize);
+}
+
 static void OnCircleSizeChange(HWND window) {
   char text[EntryTextSize] = {};
   GetDlgItemTextA(window, IDC_CIRCLE_SIZE_EDIT, text, sizeof text);
   EntryResult result = CheckCircleSizeEntry(text);
+  if (!FitsEntryBuffer(window, IDC_CIRCLE_SIZE_EDIT)) result = {EntryCheck::AboveLimit, 0};
   switch (result.check) {
     case EntryCheck::InvalidCharacter:
       SetDlgItemTextA(window, IDC_CIRCLE_SIZE_EDIT, text);
@@ -200,6 +216,7 @@ static void OnAngleChange(HWND window) {
   char text[EntryTextSize] = {};
   GetDlgItemTextA(window, IDC_ANGLE_EDIT, text, sizeof text);
   EntryResult result = CheckAngleEntry(text);
+  if (!FitsEntryBuffer(window, IDC_ANGLE_EDIT)) result = {EntryCheck::AboveLimit, 0};
   switch (result.check) {
     case EntryCheck::InvalidCharacter:
       SetDlgItemTextA(window, IDC_ANGLE_EDIT, text);
@@ -306,16 +323,11 @@ static int ChooseColour(HWND owner, COLORREF& colour) {
 void OnSwatchClick(HWND window, int id) {
   bool circle = id == IDC_CIRCLE_SWATCH;
   int32_t* fields[3];
+  GroupFields(circle, fields);
   const int* bars = circle ? CircleColourBars : CrosshairColourBars;
-  if (circle) {
-    fields[0] = &WebCamSettings.CircleRed, fields[1] = &WebCamSettings.CircleGreen;
-    fields[2] = &WebCamSettings.CircleBlue;
-  } else {
-    fields[0] = &WebCamSettings.CrosshairRed, fields[1] = &WebCamSettings.CrosshairGreen;
-    fields[2] = &WebCamSettings.CrosshairBlue;
-  }
   COLORREF colour = MakeColour(*fields[0], *fields[1], *fields[2]);
   ChooseColour(window, colour);
+  // Chosen or not, the group takes the colour's bytes and is repainted.
   *fields[0] = GetRValue(colour);
   *fields[1] = GetGValue(colour);
   *fields[2] = GetBValue(colour);

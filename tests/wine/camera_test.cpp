@@ -606,6 +606,17 @@ TEST_F(CameraWindowTest, ClosingSavesDisconnectsAndReopeningReloads) {
   EXPECT_TRUE(boxes::All().empty());
 }
 
+TEST_F(CameraWindowTest, DriverThatNeverConnectedIsNotDisconnected) {
+  SimCam().SetFailing(WM_CAP_DRIVER_CONNECT, 1);
+  CameraWindows w = Open();
+  ASSERT_NE(w.camera, nullptr);  // the format still answers
+  EXPECT_TRUE(boxes::All().empty());
+  SimCam().ClearRequests();
+  Click(w.camera, 2393);
+  EXPECT_FALSE(IsWindow(w.camera));
+  EXPECT_EQ(CountRequests(WM_CAP_DRIVER_DISCONNECT), 0);
+}
+
 TEST_F(CameraWindowTest, WmCloseClosesLikeTheButton) {
   CameraWindows w = Open();
   ASSERT_NE(w.camera, nullptr);
@@ -677,6 +688,19 @@ TEST_F(CameraWindowTest, RememberedRectanglePlacesTheWindowAndResizingStoresIt) 
   EXPECT_EQ(reg::ReadDword("Wnd view left"), DWORD(preview.left - 50 - GetSystemMetrics(SM_CXFRAME)));
   EXPECT_EQ(reg::ReadDword("Wnd view top"),
             DWORD(preview.top - 60 - GetSystemMetrics(SM_CYCAPTION) - GetSystemMetrics(SM_CXFRAME)));
+
+  // The next opening's placement, before its capture window exists, stores
+  // the window but leaves the preview rectangle as the closing stored it.
+  DWORD left = reg::ReadDword("Wnd view left");
+  DWORD top = reg::ReadDword("Wnd view top");
+  w = Open();
+  ASSERT_NE(w.camera, nullptr);
+  EXPECT_EQ(reg::ReadDword("Wnd view left"), left);
+  EXPECT_EQ(reg::ReadDword("Wnd view top"), top);
+  EXPECT_EQ(reg::ReadDword("Dlg camera width"), 1000u);
+  GetWindowRect(w.camera, &r);
+  EXPECT_EQ(r.left, 50);
+  EXPECT_EQ(r.top, 60);
 }
 
 TEST_F(CameraWindowTest, ZeroStoredSizeOpensCentredInTheTemplateSize) {
@@ -801,6 +825,14 @@ TEST_F(CameraWindowTest, ColourBarsSaveAtOnceAndFillTheSwatch) {
   ASSERT_GT(crosshair.width, 4);
   EXPECT_EQ(circle.At(circle.width / 2, circle.height / 2), RGB(255, 128, 0));
   EXPECT_EQ(crosshair.At(crosshair.width / 2, crosshair.height / 2), RGB(255, 0, 200));
+
+  // Every repaint of the window writes both colour groups.
+  reg::DeleteValue(reg::SettingsKey, "Color value red circle");
+  reg::DeleteValue(reg::SettingsKey, "Color value blue crosshair");
+  InvalidateRect(w.camera, nullptr, TRUE);
+  UpdateWindow(w.camera);
+  EXPECT_EQ(reg::ReadDword("Color value red circle"), 255u);
+  EXPECT_EQ(reg::ReadDword("Color value blue crosshair"), 200u);
 }
 
 TEST_F(CameraWindowTest, EntryFieldsCheckWhatIsTyped) {
@@ -838,6 +870,120 @@ TEST_F(CameraWindowTest, EntryFieldsCheckWhatIsTyped) {
   SetWindowTextA(angle, "181");
   EXPECT_EQ(ControlText(w.camera, 2357), "45.5");
   EXPECT_EQ(TrackbarPos(w.camera, 2344), 455);
+
+  // A text longer than the field's buffer is not read cut off: "1." and 200
+  // digits would read as 1.2 degrees.
+  std::string longAngle = "1." + std::string(200, '2');
+  SetWindowTextA(angle, longAngle.c_str());
+  EXPECT_EQ(ControlText(w.camera, 2357), "45.5");
+  EXPECT_EQ(TrackbarPos(w.camera, 2344), 455);
+  SetWindowTextA(circle, "250");
+  std::string longCircle = std::string(200, '0') + "5000";  // cut off it would read 0
+  SetWindowTextA(circle, longCircle.c_str());
+  EXPECT_EQ(ControlText(w.camera, 2356), "250");
+  EXPECT_EQ(TrackbarPos(w.camera, 789), 250);
+}
+
+TEST_F(CameraWindowTest, AKeyCommitsTheFocusedEntryField) {
+  CameraWindows w = Open();
+  ASSERT_NE(w.camera, nullptr);
+  HWND circle = GetDlgItem(w.camera, 2356);
+  HWND angle = GetDlgItem(w.camera, 2357);
+
+  SetWindowTextA(circle, "5");
+  EXPECT_EQ(TrackbarPos(w.camera, 789), 10);  // CircleSize 5, the thumb at its lowest
+  SetFocus(circle);
+  ASSERT_EQ(GetFocus(), circle);
+  SendMessageA(w.camera, WM_CHAR, 'x', 0);
+  EXPECT_EQ(ControlText(w.camera, 2356), "10");  // at least 10
+  EXPECT_EQ(TrackbarPos(w.camera, 789), 10);
+  SetWindowTextA(circle, "640");
+  SendMessageA(w.camera, WM_CHAR, VK_RETURN, 0);
+  EXPECT_EQ(ControlText(w.camera, 2356), "640");
+  EXPECT_EQ(TrackbarPos(w.camera, 789), 640);
+
+  SetWindowTextA(angle, "45.5");
+  EXPECT_EQ(TrackbarPos(w.camera, 2344), 455);
+  SetFocus(angle);
+  SendMessageA(w.camera, WM_CHAR, VK_RETURN, 0);
+  EXPECT_EQ(ControlText(w.camera, 2357), "45.0");  // whole degrees up to the point
+  // The commit leaves the thumb; the field's own change report of the new
+  // text then sets it.
+  EXPECT_EQ(TrackbarPos(w.camera, 2344), 450);
+
+  // With the focus elsewhere a key changes nothing.
+  SetFocus(GetDlgItem(w.camera, 2393));
+  SetWindowTextA(circle, "7");
+  SendMessageA(w.camera, WM_CHAR, 'x', 0);
+  EXPECT_EQ(ControlText(w.camera, 2356), "7");
+  EXPECT_TRUE(boxes::All().empty());
+}
+
+// Answers the colour dialog owned by `owner` with `button` (the harness's
+// box hook may answer it first).
+struct ColourDialogAnswer {
+  HWND owner;
+  int button;
+};
+
+DWORD WINAPI AnswerColourDialog(LPVOID param) {
+  auto* answer = static_cast<ColourDialogAnswer*>(param);
+  for (int i = 0; i < 100; ++i) {
+    Sleep(50);
+    HWND dialog = FindWindowExA(nullptr, nullptr, "#32770", nullptr);
+    for (; dialog; dialog = FindWindowExA(nullptr, dialog, "#32770", nullptr)) {
+      if (GetWindow(dialog, GW_OWNER) == answer->owner && IsWindowVisible(dialog)) {
+        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(answer->button, BN_CLICKED), 0);
+        return 1;
+      }
+    }
+  }
+  return 0;
+}
+
+void ClickSwatchAndAnswer(HWND camera, int swatch, int button) {
+  boxes::QueueAnswer(button);
+  ColourDialogAnswer answer = {camera, button};
+  HANDLE thread = CreateThread(nullptr, 0, AnswerColourDialog, &answer, 0, nullptr);
+  Click(camera, swatch, STN_CLICKED);
+  WaitForSingleObject(thread, 10000);
+  CloseHandle(thread);
+}
+
+TEST_F(CameraWindowTest, ColourChooserKeepsTheColourWhenCancelledAndStoresIt) {
+  CameraWindows w = Open();
+  ASSERT_NE(w.camera, nullptr);
+  DragThumb(w.camera, 2347, 40);  // circle 255, 40, 0
+  reg::DeleteValue(reg::SettingsKey, "Color value green circle");
+  reg::DeleteValue(reg::SettingsKey, "Color value red crosshair");
+  boxes::Clear();
+
+  ClickSwatchAndAnswer(w.camera, 2353, IDCANCEL);
+  // The only dialog was the colour dialog itself: no error report.
+  for (const BoxRecord& box : boxes::All()) EXPECT_NE(box.caption, "Direre VovOdo ERROR");
+  EXPECT_EQ(reg::ReadDword("Color value green circle"), 40u);
+  EXPECT_EQ(GetScrollPos(GetDlgItem(w.camera, 2347), SB_CTL), 40);
+
+  ClickSwatchAndAnswer(w.camera, 2355, IDOK);  // the colour it started with
+  EXPECT_EQ(reg::ReadDword("Color value red crosshair"), 255u);
+  EXPECT_EQ(GetScrollPos(GetDlgItem(w.camera, 2349), SB_CTL), 255);
+  EXPECT_TRUE(IsWindow(w.camera));
+}
+
+TEST_F(CameraWindowTest, ClosingRightAfterRefreshSignalsIsSafe) {
+  Start();
+  for (int i = 0; i < 15; ++i) {
+    CameraWindows w = Open();
+    ASSERT_NE(w.camera, nullptr) << i;
+    simhost::Tick(1 + i % 3);
+    Click(w.camera, 2393);
+    EXPECT_FALSE(IsWindow(w.camera));
+    simhost::Tick(2);
+  }
+  simhost::PumpMessages(50);
+  EXPECT_EQ(FindCameraWindows().camera, nullptr);
+  EXPECT_EQ(SimCam().ConnectedDriver(), -1);
+  EXPECT_TRUE(boxes::All().empty());
 }
 
 // ---------------------------------------------------------------- language

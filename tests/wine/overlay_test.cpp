@@ -77,23 +77,20 @@ class OverlayTest : public PluginTest {
     ASSERT_NE(w_.capture, nullptr) << "no capture window";
   }
 
-  // One host tick, then time for the pass it starts to grab and draw.
-  void TickAndSettle() {
-    simhost::Tick();
-    simhost::PumpMessages(60);
-  }
-
   // Ticks until a pass has grabbed a fresh frame (which wipes everything
-  // drawn before) and drawn over it.
-  void RunPassWithGrab() {
+  // drawn before) and drawn over it: the circle, drawn last, is back.
+  void RunPassWithGrab(int cx = 320, int cy = 240) {
     LONG before = cam_.GrabCount();
-    for (int i = 0; i < 4 && cam_.GrabCount() == before; ++i) TickAndSettle();
+    for (int i = 0; i < 4 && cam_.GrabCount() == before; ++i) {
+      simhost::Tick();
+      WaitUntil([&] { return cam_.GrabCount() != before; }, 1000);
+    }
     ASSERT_GT(cam_.GrabCount(), before) << "no tick-driven grab";
-    simhost::PumpMessages(60);
+    auto circleBack = [&] { return AnyPixelOfColour(w_.capture, cx - 22, cy - 22, cx - 12, cy - 12, CircleColour); };
+    ASSERT_TRUE(WaitUntil(circleBack)) << "the pass drew no circle over its frame";
+    simhost::PumpMessages(20);
   }
 
-  // Every pixel of the picture area: circle colour only on the outline,
-  // crosshair colour exactly on the crosshair, the camera's colour elsewhere.
   // Only the part of the capture window that shows (width x height from its
   // client origin) is looked at.
   void ExpectOverlay(const std::function<bool(int, int)>& onCrosshair, COLORREF crosshair, int cx = 320,
@@ -211,7 +208,7 @@ TEST_F(OverlayTest, WindowRelativeAreaCentresTheOverlayInTheSmallerClientArea) {
   ASSERT_LT(camera.bottom, capture.bottom);
   const int cx = camera.right / 2, cy = camera.bottom / 2;
 
-  RunPassWithGrab();
+  RunPassWithGrab(cx, cy);
   // The capture window's client area starts inside its sizing border.
   POINT origin = {0, 0};
   MapWindowPoints(w_.capture, w_.camera, &origin, 1);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ostream>
 #include <vector>
 
 #include "camera/camera_ids.h"
@@ -41,21 +42,51 @@ class RefreshTest : public PluginTest {
     w_ = CameraWindows();
   }
 
-  // One host tick, then time for the pass it may start to finish.
+  // One host tick, then time for a pass it may start to finish.
   void TickAndSettle() {
     simhost::Tick();
     simhost::PumpMessages(50);
   }
 
-  // Grabs counted after each of n ticks, from the count before the first.
-  std::vector<LONG> GrabsPerTick(int n) {
-    std::vector<LONG> counts;
-    LONG start = cam_.GrabCount();
-    for (int i = 0; i < n; ++i) {
-      TickAndSettle();
-      counts.push_back(cam_.GrabCount() - start);
+  // Grabs the refresh thread sent (the host's thread sends one at opening,
+  // and the tests wipe the overlay with grabs of their own).
+  int RefreshThreadGrabs() {
+    int grabs = 0;
+    for (int i = 0; i < cam_.RequestCount(); ++i) {
+      SimCamRequest r = {};
+      if (cam_.GetRequest(i, &r) && r.message == WM_CAP_GRAB_FRAME && r.fromOtherThread) ++grabs;
     }
-    return counts;
+    return grabs;
+  }
+
+  // The circle, which each pass draws last, in the default red at its upper
+  // left, away from the crosshair's lines.
+  bool CircleShown() { return AnyPixelOfColour(w_.capture, 298, 218, 308, 228, RGB(255, 0, 0)); }
+
+  struct TickEffect {
+    bool drawn;  // a pass drew over the wiped frame
+    int grabs;   // refresh-thread grabs so far
+    bool operator==(const TickEffect& o) const { return drawn == o.drawn && grabs == o.grabs; }
+    friend void PrintTo(const TickEffect& e, std::ostream* os) { *os << (e.drawn ? "drawn" : "none") << "/" << e.grabs; }
+  };
+
+  // Ticks over a frame wiped just before each tick, waiting for the pass
+  // where one is expected and a while where none is.
+  std::vector<TickEffect> TickEffects(const std::vector<TickEffect>& expected) {
+    std::vector<TickEffect> seen;
+    int start = RefreshThreadGrabs();
+    for (const TickEffect& e : expected) {
+      SendMessageA(w_.capture, WM_CAP_GRAB_FRAME, 0, 0);
+      EXPECT_FALSE(CircleShown()) << "the grab did not wipe the overlay";
+      simhost::Tick();
+      if (e.drawn)
+        WaitUntil([this] { return CircleShown(); });
+      else
+        simhost::PumpMessages(60);
+      simhost::PumpMessages(10);
+      seen.push_back({CircleShown(), RefreshThreadGrabs() - start});
+    }
+    return seen;
   }
 
   // Threads started since SetUp running at time-critical priority.
@@ -71,56 +102,55 @@ class RefreshTest : public PluginTest {
   std::vector<ThreadInfo> baseline_;
 };
 
-TEST_F(RefreshTest, GrabsFollowRefreshTicksOneThenThree) {
+TEST_F(RefreshTest, PassesFollowRefreshTicksOneThenThree) {
   Start();
   OpenCamera();
   simhost::PumpMessages(50);
-  LONG openingGrabs = cam_.GrabCount();
-  EXPECT_EQ(openingGrabs, 1) << "the opening grabs the first frame";
-  cam_.ClearRequests();
+  EXPECT_EQ(cam_.GrabCount(), 1) << "the opening grabs the first frame";
+  EXPECT_EQ(RefreshThreadGrabs(), 0);
 
   // The thread's first wake-up only draws; every later one grabs first.
-  EXPECT_EQ(GrabsPerTick(5), (std::vector<LONG>{0, 1, 2, 3, 4}));
+  const std::vector<TickEffect> everyTick = {{true, 0}, {true, 1}, {true, 2}, {true, 3}, {true, 4}};
+  EXPECT_EQ(TickEffects(everyTick), everyTick);
 
   DragThumb(w_.camera, IDC_FRAME_BAR, 3);
-  EXPECT_EQ(GrabsPerTick(9), (std::vector<LONG>{0, 0, 1, 1, 1, 2, 2, 2, 3}));
-
-  // Every grab was sent by the refresh thread, not the host's thread.
-  int grabs = 0;
-  for (int i = 0; i < cam_.RequestCount(); ++i) {
-    SimCamRequest r = {};
-    ASSERT_TRUE(cam_.GetRequest(i, &r));
-    if (r.message != WM_CAP_GRAB_FRAME) continue;
-    ++grabs;
-    EXPECT_TRUE(r.fromOtherThread) << "grab " << grabs;
-  }
-  EXPECT_EQ(grabs, 7);
+  const std::vector<TickEffect> everyThird = {{false, 0}, {false, 0}, {true, 1}, {false, 1}, {false, 1},
+                                              {true, 2},  {false, 2}, {false, 2}, {true, 3}};
+  EXPECT_EQ(TickEffects(everyThird), everyThird);
 }
 
 TEST_F(RefreshTest, TicksDuringARunningPassAreDropped) {
   Start();
   OpenCamera();
-  TickAndSettle();  // the first pass, which only draws
-  LONG start = cam_.GrabCount();
+  ASSERT_EQ(TickEffects({{true, 0}}), (std::vector<TickEffect>{{true, 0}})) << "the first pass only draws";
+  int start = RefreshThreadGrabs();
 
   // The pass's grab is sent to the capture window of this thread, so it
-  // waits for as long as this thread does not take messages: the pass is
-  // running meanwhile and the ticks fall into it.
+  // waits for as long as this thread takes no messages: the pass is running
+  // (RefreshBusy) and the ticks below fall into it.
+  SendMessageA(w_.capture, WM_CAP_GRAB_FRAME, 0, 0);
   simhost::Plugin().Update();
-  Sleep(100);
-  EXPECT_EQ(cam_.GrabCount(), start) << "the grab was answered without this thread";
+  DWORD waited = GetTickCount();
+  while (!(HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) && GetTickCount() - waited < 3000) Sleep(1);
+  ASSERT_TRUE(HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) << "the pass sent no grab";
   for (int i = 0; i < 5; ++i) {
     simhost::Plugin().Update();
-    Sleep(20);
+    Sleep(5);
   }
+  EXPECT_EQ(RefreshThreadGrabs(), start) << "the grab was answered without this thread";
+
+  // Taking messages again lets the pass finish: one grab, one drawing.
+  EXPECT_TRUE(WaitUntil([this] { return CircleShown(); }));
+  simhost::PumpMessages(20);
+  EXPECT_EQ(RefreshThreadGrabs(), start + 1);
+  // No pass was queued behind it.
+  SendMessageA(w_.capture, WM_CAP_GRAB_FRAME, 0, 0);
   simhost::PumpMessages(150);
-  EXPECT_EQ(cam_.GrabCount(), start + 1) << "ticks during the pass caused passes of their own";
-  simhost::PumpMessages(150);
-  EXPECT_EQ(cam_.GrabCount(), start + 1);
+  EXPECT_FALSE(CircleShown()) << "a tick during the pass caused a pass of its own";
+  EXPECT_EQ(RefreshThreadGrabs(), start + 1);
 
   // The next tick after the pass is followed again.
-  TickAndSettle();
-  EXPECT_EQ(cam_.GrabCount(), start + 2);
+  EXPECT_EQ(TickEffects({{true, 1}}), (std::vector<TickEffect>{{true, 1}}));
 }
 
 TEST_F(RefreshTest, StopPlugWhileTickingEndsTheThreadAndTheLibraryUnloads) {

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "harness.h"
-#include "store_util.h"
 
 namespace {
 
@@ -99,14 +98,6 @@ std::string SystemText(DWORD code) {
 
 class Store : public PluginTest {
  protected:
-  void SetUp() override {
-    PluginTest::SetUp();
-    boxicons::Install();
-  }
-  void TearDown() override {
-    boxicons::Uninstall();
-    PluginTest::TearDown();
-  }
   // A second host session in the same process: StopPlug, unload, load,
   // start again. Post-initialisation loads the settings once more.
   void Restart() {
@@ -228,8 +219,7 @@ TEST_F(Store, OversizedFaceNameShowsTheSystemErrorAndKeepsTheValue) {
   std::string expected = SystemText(ERROR_MORE_DATA);
   ASSERT_FALSE(expected.empty());
   EXPECT_EQ(box.text, expected);
-  ASSERT_EQ(boxicons::All().size(), 1u);
-  EXPECT_EQ(boxicons::All()[0], BoxIcon::Error);
+  EXPECT_EQ(box.icon, BoxIcon::Error);
   EXPECT_EQ(box.buttons, std::vector<int>{IDOK});
   EXPECT_FALSE(box.hasOwner);
   EXPECT_TRUE(box.taskModal);

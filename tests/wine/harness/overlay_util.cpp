@@ -57,6 +57,24 @@ ClientPixels ReadClientPixels(HWND window) {
   return p;
 }
 
+bool AnyPixelOfColour(HWND window, int left, int top, int right, int bottom, COLORREF colour) {
+  HDC dc = GetDC(window);
+  bool found = false;
+  for (int y = top; y < bottom && !found; ++y)
+    for (int x = left; x < right && !found; ++x) found = GetPixel(dc, x, y) == colour;
+  ReleaseDC(window, dc);
+  return found;
+}
+
+bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+  DWORD start = GetTickCount();
+  for (;;) {
+    if (done()) return true;
+    if (GetTickCount() - start >= timeoutMs) return done();
+    simhost::PumpMessages(2);
+  }
+}
+
 // Wine accepts a GDI handle without its uniqueness bits, so walking the low
 // words visits every live GDI object of the process once.
 static void CountGdi(LiveCounts* c) {

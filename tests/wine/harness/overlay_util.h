@@ -5,6 +5,7 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
 #include <vector>
 
 // The camera window and its capture child as the plug-in made them.
@@ -29,6 +30,15 @@ struct ClientPixels {
   COLORREF At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
 };
 ClientPixels ReadClientPixels(HWND window);
+
+// Whether any pixel of the window's client area in [left, right) x [top,
+// bottom) has the colour, read through the window's own device context.
+bool AnyPixelOfColour(HWND window, int left, int top, int right, int bottom, COLORREF colour);
+
+// Pumps this thread's messages until done() or the time-out; done()'s last
+// answer. The refresh thread is not scheduled at a fixed pace, so tests wait
+// for what it draws rather than for a fixed time.
+bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = 3000);
 
 // Live objects of this process.
 struct LiveCounts {
