@@ -86,16 +86,6 @@ class KeyWatch {
   bool armed_ = false;
 };
 
-std::string SystemText(DWORD code) {
-  char* text = nullptr;
-  FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                 nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<char*>(&text), 0,
-                 nullptr);
-  std::string result = text ? text : "";
-  if (text) LocalFree(text);
-  return result;
-}
-
 class Store : public PluginTest {
  protected:
   // A second host session in the same process: StopPlug, unload, load,
@@ -216,7 +206,7 @@ TEST_F(Store, OversizedFaceNameShowsTheSystemErrorAndKeepsTheValue) {
   ASSERT_EQ(boxes::All().size(), 1u);
   const BoxRecord& box = boxes::All()[0];
   EXPECT_EQ(box.caption, "Direre VovOdo FEHLER");
-  std::string expected = SystemText(ERROR_MORE_DATA);
+  std::string expected = SystemErrorText(ERROR_MORE_DATA);
   ASSERT_FALSE(expected.empty());
   EXPECT_EQ(box.text, expected);
   EXPECT_EQ(box.icon, BoxIcon::Error);

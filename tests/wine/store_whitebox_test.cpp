@@ -28,16 +28,6 @@ void ZeroPersistedFields() {
   for (const SettingBinding& row : SettingBindings) memset(row.field, 0, row.loadSize);
 }
 
-std::string SystemText(DWORD code) {
-  char* text = nullptr;
-  FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                 nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<char*>(&text), 0,
-                 nullptr);
-  std::string result = text ? text : "";
-  if (text) LocalFree(text);
-  return result;
-}
-
 std::vector<unsigned char> Value(const char* name, DWORD* type = nullptr) {
   std::vector<unsigned char> data;
   DWORD t = 0;
@@ -142,7 +132,7 @@ TEST_F(StoreOps, UnreadableValueIsReportedAndTheLoadGoesOn) {
   EXPECT_EQ(LoadSettings(), 1);
   ASSERT_EQ(boxes::All().size(), 1u);
   EXPECT_EQ(boxes::All()[0].caption, "Direre VovOdo FEHLER");
-  EXPECT_EQ(boxes::All()[0].text, SystemText(ERROR_MORE_DATA));
+  EXPECT_EQ(boxes::All()[0].text, SystemErrorText(ERROR_MORE_DATA));
   EXPECT_STREQ(WebCamSettings.FontFaceName, "Courier");
   EXPECT_EQ(Value("Font face name").size(), 300u);
   EXPECT_EQ(WebCamSettings.FontHeight, 14);  // loaded after the face name
@@ -295,8 +285,8 @@ TEST_F(StoreOps, SystemErrorShowsTheSystemsText) {
     ShowSystemError(ERROR_ACCESS_DENIED);
     ASSERT_EQ(boxes::All().size(), 1u);
     EXPECT_EQ(boxes::All()[0].caption, language == 0 ? "Direre VovOdo FEHLER" : "Direre VovOdo ERROR");
-    EXPECT_EQ(boxes::All()[0].text, SystemText(ERROR_ACCESS_DENIED));
-    EXPECT_FALSE(SystemText(ERROR_ACCESS_DENIED).empty());
+    EXPECT_EQ(boxes::All()[0].text, SystemErrorText(ERROR_ACCESS_DENIED));
+    EXPECT_FALSE(SystemErrorText(ERROR_ACCESS_DENIED).empty());
   }
 }
 

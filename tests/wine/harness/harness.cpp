@@ -197,6 +197,16 @@ std::vector<std::string> ValueNames(const char* key) {
 
 // ---------------------------------------------------------------- process facts
 
+std::string SystemErrorText(DWORD code) {
+  char* text = nullptr;
+  FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                 nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<char*>(&text), 0,
+                 nullptr);
+  std::string result = text ? text : "";
+  if (text) LocalFree(text);
+  return result;
+}
+
 std::string ProgramDir() {
   char path[MAX_PATH] = {};
   GetModuleFileNameA(nullptr, path, MAX_PATH - 1);

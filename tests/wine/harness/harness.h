@@ -59,6 +59,10 @@ std::vector<std::string> ValueNames(const char* key);  // in enumeration order
 // SetUp resets it to its defaults before every test.
 const SimCamApi& SimCam();
 
+// The system's own message text for an error code (neutral language), as
+// the plug-in shows it; empty when the system has none.
+std::string SystemErrorText(DWORD code);
+
 // The directory of the test program (webcam.dll and avicap32.dll sit there).
 std::string ProgramDir();
 
