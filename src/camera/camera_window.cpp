@@ -112,7 +112,7 @@ void CloseCameraWindow() {
   SaveSettings();
   if (DriverConnected && CaptureWindowExists()) SendMessageA(CaptureWindow, WM_CAP_DRIVER_DISCONNECT, 0, 0);
   InterlockedExchange(&DriverConnected, 0);
-  if (CaptureWindowExists()) DestroyWindow(CaptureWindow);
+  DestroyCaptureWindow();
   if (window && IsWindow(window)) DestroyWindow(window);
   InterlockedExchange(&CameraWindowOpen, 0);
 }

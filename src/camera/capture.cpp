@@ -81,11 +81,21 @@ static void PlaceCaptureWindowAtOrigin(LONG width, LONG height) {
   SetWindowPos(CaptureWindow, nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_SHOWWINDOW);
 }
 
+void DestroyCaptureWindow() {
+  HWND capture = CaptureWindow;
+  if (capture && IsWindow(capture)) DestroyWindow(capture);
+  // A handle of a destroyed window may come back for another window; the
+  // refresh thread must not grab from or draw into that one.
+  EnterCriticalSection(&OverlayLock);
+  CaptureWindow = nullptr;
+  LeaveCriticalSection(&OverlayLock);
+}
+
 void EndCameraWindow(HWND cameraWindow) {
   ReleaseOverlayDC();
   // Destroying the capture window disconnects its driver.
   InterlockedExchange(&DriverConnected, 0);
-  if (CaptureWindow && IsWindow(CaptureWindow)) DestroyWindow(CaptureWindow);
+  DestroyCaptureWindow();
   if (cameraWindow && IsWindow(cameraWindow)) DestroyWindow(cameraWindow);
   InterlockedExchange(&CameraWindowOpen, 0);
 }

@@ -25,3 +25,5 @@ void OnVideoSourceButton(HWND cameraWindow);
 // Releases the overlay's device context and destroys the capture window and
 // then the camera window: the end of a failed opening or source change.
 void EndCameraWindow(HWND cameraWindow);
+// Destroys the capture window, if any, and forgets its handle.
+void DestroyCaptureWindow();

@@ -67,7 +67,9 @@ class RefreshTest : public PluginTest {
     bool drawn;  // a pass drew over the wiped frame
     int grabs;   // refresh-thread grabs so far
     bool operator==(const TickEffect& o) const { return drawn == o.drawn && grabs == o.grabs; }
-    friend void PrintTo(const TickEffect& e, std::ostream* os) { *os << (e.drawn ? "drawn" : "none") << "/" << e.grabs; }
+    friend void PrintTo(const TickEffect& e, std::ostream* os) {
+      *os << (e.drawn ? "drawn" : "none") << "/" << e.grabs;
+    }
   };
 
   // Ticks over a frame wiped just before each tick, waiting for the pass
