@@ -3,6 +3,7 @@
 # All programs share one Wine prefix and one Xvfb display, kept under
 # $WEBCAM_WINE_STATE (default: build/wine next to this checkout). The first
 # caller creates them; `wine-run.sh --stop` ends wineserver and Xvfb.
+# With WEBCAM_USE_DISPLAY set, the programs use $DISPLAY instead of Xvfb.
 set -e
 here=$(cd "$(dirname "$0")/.." && pwd)
 state=${WEBCAM_WINE_STATE:-$here/build/wine}
@@ -30,10 +31,11 @@ flock -o "$state/lock" sh -c '
       i=0; while [ ! -s "$state/xvfb.display" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done
     fi
   fi
+  if [ -z "$WEBCAM_USE_DISPLAY" ]; then export DISPLAY=":$(cat "$state/xvfb.display")"; fi
   if [ ! -f "$WINEPREFIX/.webcam-ready" ]; then
     rm -rf "$WINEPREFIX"
     wineserver -k 2>/dev/null || true
-    DISPLAY=:$(cat "$state/xvfb.display") wineboot -i </dev/null >/dev/null 2>&1
+    wineboot -i </dev/null >/dev/null 2>&1
     # A crash prints a backtrace and exits instead of waiting on a dialog;
     # without a window manager Wine would otherwise wait ~2 s on every close.
     wine reg add "HKCU\\Software\\Wine\\WineDbg" /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1
@@ -42,7 +44,6 @@ flock -o "$state/lock" sh -c '
     touch "$WINEPREFIX/.webcam-ready"
   fi
   # A persistent wineserver with its services, started once, detached.
-  if [ -z "$WEBCAM_USE_DISPLAY" ]; then export DISPLAY=":$(cat "$state/xvfb.display")"; fi
   if wineserver -p </dev/null >/dev/null 2>&1; then
     wine cmd /c exit </dev/null >/dev/null 2>&1 || true
   fi

@@ -9,9 +9,11 @@ bash "$root/scripts/setup.sh"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$root/build" -j2 --target product
 mkdir -p "$root/build/demo"
+# A Wine prefix of the demo's own: the tests' prefix holds whatever settings
+# the last test left in the registry.
+export WEBCAM_WINE_STATE="$root/build/wine-demo"
 if [ -n "$DISPLAY" ] && [ "$1" != "--headless" ]; then
-  WEBCAM_USE_DISPLAY=1 WEBCAM_WINE_STATE="$root/build/wine-demo" \
-    "$root/cmake/wine-run.sh" "$root/build/win/bin/demo.exe"
+  WEBCAM_USE_DISPLAY=1 "$root/cmake/wine-run.sh" "$root/build/win/bin/demo.exe"
 else
   trap '"$root/cmake/wine-run.sh" --stop' EXIT
   rm -f "$root/build/demo/screenshot.bmp"
