@@ -21,6 +21,7 @@ static bool droLockReady = false;
 static std::map<int, double> dros;
 static std::vector<std::pair<int, double>> setDroCalls;
 static int menuRangeCalls = 0;
+static volatile LONG otherCallbackCalls = 0;
 static int nextCommandId = FirstMenuCommandId;
 static int pluginCommandId = 0;
 static UINT_PTR updateTimer = 0;
@@ -57,10 +58,12 @@ static void __cdecl HostSetDro(int number, double value) {
   dros[number] = value;
   LeaveCriticalSection(&droLock);
 }
-static void __cdecl HostDoButton() {}
-static void __cdecl HostGetLed() {}
-static void __cdecl HostSetLed() {}
-static void __cdecl HostCode() {}
+// DoButton, GetLED, SetLED and Code: the plug-in keeps them and never calls
+// them; a call is only counted.
+static void __cdecl HostDoButton() { InterlockedIncrement(&otherCallbackCalls); }
+static void __cdecl HostGetLed() { InterlockedIncrement(&otherCallbackCalls); }
+static void __cdecl HostSetLed() { InterlockedIncrement(&otherCallbackCalls); }
+static void __cdecl HostCode() { InterlockedIncrement(&otherCallbackCalls); }
 }
 
 static LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -255,6 +258,7 @@ double Dro(int number) {
 
 const std::vector<std::pair<int, double>>& SetDroCalls() { return setDroCalls; }
 int GetMenuRangeCalls() { return menuRangeCalls; }
+int OtherCallbackCalls() { return int(otherCallbackCalls); }
 int PluginCommandId() { return pluginCommandId; }
 
 void ResetRecords() {
@@ -264,6 +268,7 @@ void ResetRecords() {
   setDroCalls.clear();
   LeaveCriticalSection(&droLock);
   menuRangeCalls = 0;
+  otherCallbackCalls = 0;
   ResetAutomation();
   if (dataBlock) memset(dataBlock, 0, DataBlockSize);
 }

@@ -83,6 +83,7 @@ void SetDro(int number, double value);
 double Dro(int number);
 const std::vector<std::pair<int, double>>& SetDroCalls();
 int GetMenuRangeCalls();
+int OtherCallbackCalls();  // DoButton, GetLED, SetLED and Code together
 int PluginCommandId();  // what GetMenuRange(1) handed out
 void ResetRecords();
 

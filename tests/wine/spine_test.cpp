@@ -70,6 +70,7 @@ TEST_F(Spine, ExportsInTheHostsOrder) {
   simhost::PumpMessages(50);
   Stop();
   EXPECT_TRUE(boxes::All().empty());
+  EXPECT_EQ(simhost::OtherCallbackCalls(), 0) << "DoButton, GetLED, SetLED and Code are kept, never called";
 }
 
 TEST_F(Spine, DisplayNameIsTheSameForEveryProfileNameAndStaysValid) {
