@@ -10,10 +10,14 @@
 //       the next frame; Update only signals the thread while it is idle, so
 //       the time from one grab to the next is one whole pass (grab plus
 //       overlay).
+// and, to see the drawing without the threads' hand-over,
+//   (c) overlay draws on the host's thread: thumb tracking on the angle
+//       trackbar, which writes the angle read-out and draws the overlay at
+//       once, as an operator's drag does.
 // Prints each as passes per second (the best of three rounds of [passes],
-// default 200) and the overlay's share of a pass, 1 - grab time / pass time;
-// the pass also carries the refresh thread's hand-over of the grab to the
-// host's thread. The last column counts the visible pixels of the middle row
+// default 200) and the overlay's share of a pass two ways: 1 - grab time /
+// pass time (the pass also carries the refresh thread's hand-over of the
+// grab to the host's thread and back), and draw / (grab + draw). The last column counts the visible pixels of the middle row
 // and column that the overlay changed, to show that it was drawn.
 #include <windows.h>
 #include <vfw.h>
@@ -75,13 +79,18 @@ bool RunOnePass(const SimCamApi& camera) {
 struct Figures {
   double grabSeconds;  // per grab alone
   double passSeconds;  // per refresh pass
+  double drawSeconds;  // per overlay draw on the host's thread
 };
+
+const int AngleTrackbar = 2344;
+const WORD ThumbTrack = 5;
+const WORD StartAngle = 1800;  // the angle the camera window opens with
 
 // Each figure is the best of a few rounds: other work on the machine only
 // ever makes a round slower.
 bool Measure(const SimCamApi& camera, HWND capture, int count, Figures* figures) {
   const int rounds = 3;
-  figures->grabSeconds = figures->passSeconds = 1e9;
+  figures->grabSeconds = figures->passSeconds = figures->drawSeconds = 1e9;
   LARGE_INTEGER from, to;
   for (int i = 0; i < 10; ++i) SendMessageA(capture, WM_CAP_GRAB_FRAME, 0, 0);
   for (int round = 0; round < rounds; ++round) {
@@ -89,6 +98,16 @@ bool Measure(const SimCamApi& camera, HWND capture, int count, Figures* figures)
     for (int i = 0; i < count; ++i) SendMessageA(capture, WM_CAP_GRAB_FRAME, 0, 0);
     QueryPerformanceCounter(&to);
     figures->grabSeconds = std::min(figures->grabSeconds, Seconds(from, to) / count);
+  }
+
+  HWND cameraWindow = GetParent(capture);
+  HWND angle = GetDlgItem(cameraWindow, AngleTrackbar);
+  const WPARAM drag = MAKEWPARAM(ThumbTrack, StartAngle);
+  for (int round = 0; round < rounds; ++round) {
+    QueryPerformanceCounter(&from);
+    for (int i = 0; i < count; ++i) SendMessageA(cameraWindow, WM_VSCROLL, drag, LPARAM(angle));
+    QueryPerformanceCounter(&to);
+    figures->drawSeconds = std::min(figures->drawSeconds, Seconds(from, to) / count);
   }
 
   // The refresh thread's first wake-up only draws; settle on a grab first.
@@ -159,7 +178,8 @@ int main(int argc, char** argv) {
     int width, height;
   } formats[] = {{640, 480}, {1920, 1080}};
   int status = 0;
-  printf("%-10s %12s %12s %14s %15s\n", "format", "grabs/s", "passes/s", "overlay share", "overlay pixels");
+  printf("%-10s %10s %10s %10s %13s %13s %15s\n", "format", "grabs/s", "passes/s", "draws/s", "1-grab/pass",
+         "draw/(g+d)", "overlay pixels");
   for (const auto& format : formats) {
     camera.SetFormat(format.width, format.height, 0);
     simhost::SendPluginMenuCommand();
@@ -176,8 +196,10 @@ int main(int argc, char** argv) {
       fprintf(stderr, "%s: no refresh pass within %lu ms\n", name, WaitLimitMs);
       status = 1;
     } else {
-      printf("%-10s %12.1f %12.1f %14.3f %15s\n", name, 1.0 / figures.grabSeconds, 1.0 / figures.passSeconds,
-             1.0 - figures.grabSeconds / figures.passSeconds, OverlayPixels(camera, capture, format.width, format.height).c_str());
+      printf("%-10s %10.1f %10.1f %10.1f %13.3f %13.3f %15s\n", name, 1.0 / figures.grabSeconds,
+             1.0 / figures.passSeconds, 1.0 / figures.drawSeconds, 1.0 - figures.grabSeconds / figures.passSeconds,
+             figures.drawSeconds / (figures.grabSeconds + figures.drawSeconds),
+             OverlayPixels(camera, capture, format.width, format.height).c_str());
     }
     SendMessageA(GetParent(capture), WM_CLOSE, 0, 0);
     simhost::PumpMessages(50);
