@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "host.h"
 #include "simcam.h"
@@ -26,7 +27,7 @@ static void UseWorkpiecePicture() {
 }
 
 static BOOL CALLBACK CollectWindow(HWND window, LPARAM param) {
-  auto* windows = reinterpret_cast<std::basic_string<HWND>*>(param);
+  auto* windows = reinterpret_cast<std::vector<HWND>*>(param);
   if (IsWindowVisible(window)) windows->push_back(window);
   return TRUE;
 }
@@ -47,7 +48,7 @@ static bool SaveScreenshot(const char* path) {
   if (!dib) return false;
   HGDIOBJ old = SelectObject(mem, dib);
   PatBlt(mem, 0, 0, w, h, BLACKNESS);
-  std::basic_string<HWND> windows;
+  std::vector<HWND> windows;
   EnumThreadWindows(GetCurrentThreadId(), CollectWindow, LPARAM(&windows));
   for (size_t i = windows.size(); i-- > 0;) {  // enumeration is top to bottom
     RECT r;

@@ -136,7 +136,6 @@ extern "C" __declspec(dllexport) void __cdecl PostInitControl() {
   if (!HostMainWindow) HostMainWindow = FindWindowA(nullptr, "Velk3-Home,CNC-Steuerung, Wendrum");
   AddPluginMenuItems();
 
-  WebCamSettings.FontFaceName[sizeof WebCamSettings.FontFaceName - 1] = '\0';
   OverlayFont = CreateFontA(WebCamSettings.FontHeight, OverlayFontWidth(WebCamSettings.FontHeight), 0, 0, 300,
                             FALSE, FALSE, FALSE, ANSI_CHARSET, 0, 0, 0, 0, WebCamSettings.FontFaceName);
 

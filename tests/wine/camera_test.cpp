@@ -989,21 +989,18 @@ TEST_F(CameraWindowTest, ClosingRightAfterRefreshSignalsIsSafe) {
 // ---------------------------------------------------------------- language
 
 // Wine takes the keyboard layout from the Unix locale a process starts under,
-// so this program starts itself again through /bin/sh with LC_ALL set; that
-// run (CameraLanguageReport below) opens the window once without a driver
-// and once with one, and writes the box and the labels it saw into the file
-// named by WEBCAM_CAMERA_LANGUAGE_REPORT, one "id=text" line each. The DLL
-// overrides do not pass through the Windows environment, so the command
-// names the one that picks the stand-in camera.
+// so this program runs again under another locale (localerun in the
+// harness); that run (CameraLanguageReport below) opens the window once
+// without a driver and once with one, and reports the box and the labels it
+// saw, one "id=text" line each.
 const char* const CameraReportVariable = "WEBCAM_CAMERA_LANGUAGE_REPORT";
 const int RelabelledIds[] = {2352, 2360, 2361, 2362, 2363, 2359, 2393, 2369, 2380, 564, 565, 2399, 2400, 2401, 595};
 
 class CameraLanguageReport : public CameraWindowTest {};
 
 TEST_F(CameraLanguageReport, WritesTheBoxAndLabels) {
-  char path[MAX_PATH] = {};
-  if (!GetEnvironmentVariableA(CameraReportVariable, path, MAX_PATH))
-    GTEST_SKIP() << "run by CameraLanguage.GermanLabelsOnlyWithTheGermanLayout";
+  std::string path = localerun::RequestedReport(CameraReportVariable);
+  if (path.empty()) GTEST_SKIP() << "run by CameraLanguage.GermanLabelsOnlyWithTheGermanLayout";
   std::string report;
   SimCam().SetDrivers(0);
   Open();
@@ -1015,47 +1012,11 @@ TEST_F(CameraLanguageReport, WritesTheBoxAndLabels) {
   ASSERT_NE(w.camera, nullptr);
   for (int id : RelabelledIds) report += std::to_string(id) + "=" + ControlText(w.camera, id) + "\n";
   report += "title=" + WindowText(w.camera) + "\n";
-  std::string temp = std::string(path) + ".tmp";
-  FILE* f = fopen(temp.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  fwrite(report.data(), 1, report.size(), f);
-  fclose(f);
-  ASSERT_TRUE(MoveFileExA(temp.c_str(), path, MOVEFILE_REPLACE_EXISTING));
+  ASSERT_TRUE(localerun::WriteReport(path, report));
 }
 
 std::string RunCameraLanguageReport(const char* locale) {
-  char exe[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, exe, MAX_PATH);
-  char temp[MAX_PATH] = {};
-  GetTempPathA(MAX_PATH, temp);
-  std::string path = std::string(temp) + "webcam_camera_language_" + locale + ".txt";
-  DeleteFileA(path.c_str());
-  char command[2048];
-  snprintf(command, sizeof command,
-           "/bin/sh -c \"LC_ALL=%s %s='%s' WINEDLLOVERRIDES='avicap32=n,b;mscoree,mshtml=' "
-           "wine '%s' --gtest_filter=CameraLanguageReport.* >/dev/null 2>&1\"",
-           locale, CameraReportVariable, path.c_str(), exe);
-  STARTUPINFOA si = {};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi = {};
-  if (!CreateProcessA("Z:\\bin\\sh", command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-    return "";
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
-  std::string content;
-  for (int waited = 0; waited < 600 && content.empty(); ++waited) {
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) {
-      Sleep(100);
-      continue;
-    }
-    char buffer[4096];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, f)) > 0) content.append(buffer, got);
-    fclose(f);
-  }
-  DeleteFileA(path.c_str());
-  return content;
+  return localerun::AwaitReport(localerun::Start(locale, CameraReportVariable, "CameraLanguageReport.*"));
 }
 
 TEST(CameraLanguage, GermanLabelsOnlyWithTheGermanLayout) {

@@ -55,9 +55,6 @@ class OverlayTest : public PluginTest {
  protected:
   void SetUp() override {
     PluginTest::SetUp();
-    cam_ = LoadSimCamApi();
-    ASSERT_TRUE(cam_.complete) << "the stand-in camera's avicap32.dll did not load";
-    cam_.Reset();
     cam_.SetPicture(SimCamUniform, Background);
     WriteSetting("Color value red crosshair", GetRValue(CrosshairColour));
     WriteSetting("Color value green crosshair", GetGValue(CrosshairColour));
@@ -122,7 +119,7 @@ class OverlayTest : public PluginTest {
     EXPECT_GT(circlePixels, 100) << "the circle's outline is missing";
   }
 
-  SimCamApi cam_ = {};
+  const SimCamApi& cam_ = SimCam();  // reset by PluginTest::SetUp
   CameraWindows w_;
 };
 

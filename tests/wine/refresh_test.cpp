@@ -24,9 +24,6 @@ class RefreshTest : public PluginTest {
  protected:
   void SetUp() override {
     PluginTest::SetUp();
-    cam_ = LoadSimCamApi();
-    ASSERT_TRUE(cam_.complete) << "the stand-in camera's avicap32.dll did not load";
-    cam_.Reset();
     baseline_ = OtherThreads();
   }
 
@@ -99,7 +96,7 @@ class RefreshTest : public PluginTest {
     return ids;
   }
 
-  SimCamApi cam_ = {};
+  const SimCamApi& cam_ = SimCam();  // reset by PluginTest::SetUp
   CameraWindows w_;
   std::vector<ThreadInfo> baseline_;
 };

@@ -293,28 +293,20 @@ TEST_F(StoreOps, SystemErrorShowsTheSystemsText) {
 // ---------------------------------------------------------------- language
 
 // Wine takes the input locale of a process from the Unix locale it starts
-// under (LC_ALL=de_DE.UTF-8 gives the layout 0x04070407); a Windows
-// environment block does not reach it. So this program starts itself again
-// through /bin/sh, as Wine can start Unix programs, with LC_ALL set; the
-// second run (LanguageReport below) writes what ChooseLanguage chose into a
-// file named by WEBCAM_LANGUAGE_REPORT.
+// under, so this program runs again under other locales (localerun in the
+// harness); the second run (LanguageReport below) reports what
+// ChooseLanguage chose.
 const char* const ReportVariable = "WEBCAM_LANGUAGE_REPORT";
 
 TEST(LanguageReport, WritesTheChosenLanguage) {
-  char path[MAX_PATH] = {};
-  if (!GetEnvironmentVariableA(ReportVariable, path, MAX_PATH))
-    GTEST_SKIP() << "run by Language.GermanOnlyForGermanWithTheGermanLayout";
+  std::string path = localerun::RequestedReport(ReportVariable);
+  if (path.empty()) GTEST_SKIP() << "run by Language.GermanOnlyForGermanWithTheGermanLayout";
   LanguageIndex = 7;
   ChooseLanguage();
   char line[256];
   snprintf(line, sizeof line, "%08lx %d %s|", static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(GetKeyboardLayout(0))),
            LanguageIndex, Text(CaptionError));
-  std::string temp = std::string(path) + ".tmp";
-  FILE* f = fopen(temp.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  fputs(line, f);
-  fclose(f);
-  ASSERT_TRUE(MoveFileExA(temp.c_str(), path, MOVEFILE_REPLACE_EXISTING));
+  ASSERT_TRUE(localerun::WriteReport(path, line));
 }
 
 TEST(Language, GermanOnlyForGermanWithTheGermanLayout) {
@@ -333,41 +325,14 @@ TEST(Language, GermanOnlyForGermanWithTheGermanLayout) {
                {"de_CH.UTF-8", false, ""},
                {"de_AT.UTF-8", false, ""},
                {"fr_FR.UTF-8", false, ""}};
-  char exe[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, exe, MAX_PATH);
-  char temp[MAX_PATH] = {};
-  GetTempPathA(MAX_PATH, temp);
   for (Case& c : cases) {
-    c.report = std::string(temp) + "webcam_language_" + c.locale + ".txt";
-    DeleteFileA(c.report.c_str());
-    char command[2048];
-    snprintf(command, sizeof command,
-             "/bin/sh -c \"LC_ALL=%s %s='%s' wine '%s' --gtest_filter=LanguageReport.* >/dev/null 2>&1\"",
-             c.locale, ReportVariable, c.report.c_str(), exe);
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi = {};
-    ASSERT_TRUE(CreateProcessA("Z:\\bin\\sh", command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        << "cannot start /bin/sh: " << GetLastError();
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
+    c.report = localerun::Start(c.locale, ReportVariable, "LanguageReport.*");
+    ASSERT_FALSE(c.report.empty()) << "cannot start /bin/sh: " << GetLastError();
   }
   for (Case& c : cases) {
     SCOPED_TRACE(c.locale);
-    std::string content;
-    for (int waited = 0; waited < 600 && content.empty(); ++waited) {
-      FILE* f = fopen(c.report.c_str(), "rb");
-      if (f) {
-        char buffer[256] = {};
-        size_t got = fread(buffer, 1, sizeof buffer - 1, f);
-        fclose(f);
-        content.assign(buffer, got);
-      } else {
-        Sleep(100);
-      }
-    }
+    std::string content = localerun::AwaitReport(c.report);
     ASSERT_FALSE(content.empty()) << "no report from the run under " << c.locale;
-    DeleteFileA(c.report.c_str());
     unsigned long layout = 0;
     int language = -1;
     char caption[128] = {};

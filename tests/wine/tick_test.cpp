@@ -2,6 +2,7 @@
 // follows the host's forbid byte, and with the window closed a tick touches
 // neither the button nor the host's data block.
 #include "harness.h"
+#include "overlay_util.h"
 
 namespace {
 
@@ -18,8 +19,7 @@ class Ticks : public PluginTest {
  protected:
   HWND OpenCameraWindow() {
     simhost::SendPluginMenuCommand();
-    HWND window = FindWindowA(nullptr, "Velk3 Camera Plugin V2.06.00  www.lumatek.de");
-    return window;
+    return FindCameraWindows().camera;
   }
 };
 

@@ -2,6 +2,7 @@
 
 #include <tlhelp32.h>
 
+#include <cstdio>
 #include <cstring>
 #include <deque>
 
@@ -206,6 +207,64 @@ std::string SystemErrorText(DWORD code) {
   if (text) LocalFree(text);
   return result;
 }
+
+namespace localerun {
+std::string Start(const char* locale, const char* variable, const char* filter) {
+  char exe[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, exe, MAX_PATH - 1);
+  char temp[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, temp);
+  std::string path = std::string(temp) + "webcam_" + variable + "_" + locale + ".txt";
+  DeleteFileA(path.c_str());
+  // The DLL overrides do not pass through the Windows environment either.
+  char command[2048];
+  int n = snprintf(command, sizeof command,
+                   "/bin/sh -c \"LC_ALL=%s %s='%s' WINEDLLOVERRIDES='avicap32=n,b;mscoree,mshtml=' "
+                   "wine '%s' --gtest_filter=%s >/dev/null 2>&1\"",
+                   locale, variable, path.c_str(), exe, filter);
+  if (n < 0 || size_t(n) >= sizeof command) return "";
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi = {};
+  if (!CreateProcessA("Z:\\bin\\sh", command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return "";
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return path;
+}
+
+std::string AwaitReport(const std::string& path) {
+  std::string content;
+  if (path.empty()) return content;
+  for (int waited = 0; waited < 600 && content.empty(); ++waited) {
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) {
+      Sleep(100);
+      continue;
+    }
+    char buffer[4096];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof buffer, f)) > 0) content.append(buffer, got);
+    fclose(f);
+  }
+  DeleteFileA(path.c_str());
+  return content;
+}
+
+std::string RequestedReport(const char* variable) {
+  char path[MAX_PATH] = {};
+  DWORD n = GetEnvironmentVariableA(variable, path, MAX_PATH);
+  return n > 0 && n < MAX_PATH ? path : "";
+}
+
+bool WriteReport(const std::string& path, const std::string& text) {
+  std::string temp = path + ".tmp";
+  FILE* f = fopen(temp.c_str(), "wb");
+  if (!f) return false;
+  bool ok = fwrite(text.data(), 1, text.size(), f) == text.size();
+  ok = fclose(f) == 0 && ok;
+  return ok && MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
+}
+}  // namespace localerun
 
 std::string ProgramDir() {
   char path[MAX_PATH] = {};

@@ -63,6 +63,26 @@ const SimCamApi& SimCam();
 // the plug-in shows it; empty when the system has none.
 std::string SystemErrorText(DWORD code);
 
+// Runs of this test program under another Unix locale. Wine takes the input
+// locale (and so GetKeyboardLayout) only from the Unix environment it starts
+// in, not from a Windows environment block; LC_ALL=de_DE.UTF-8 gives the
+// layout 0x04070407. The program starts itself again through /bin/sh (Wine
+// starts Unix programs) with LC_ALL set and the environment variable
+// `variable` naming a report file, running only the tests of `filter`; the
+// second run writes what it saw into that file.
+namespace localerun {
+// Starts the second run; the report file's path, or "" when it did not start.
+std::string Start(const char* locale, const char* variable, const char* filter);
+// The report's content once it is there (up to 60 s), then deletes the file;
+// "" when none came.
+std::string AwaitReport(const std::string& path);
+// In the second run: the report path from `variable`, or "" in a normal run.
+std::string RequestedReport(const char* variable);
+// Writes the report whole (through a temporary file, so that the first run
+// never reads half of it).
+bool WriteReport(const std::string& path, const std::string& text);
+}  // namespace localerun
+
 // The directory of the test program (webcam.dll and avicap32.dll sit there).
 std::string ProgramDir();
 
