@@ -19,7 +19,16 @@ target_link_options(webcam_pure PUBLIC ${SAN_FLAGS})
 file(GLOB UNIT_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*_test.cpp)
 add_executable(unit_tests ${UNIT_TESTS})
 target_link_libraries(unit_tests PRIVATE webcam_pure gtest_main gmock)
-gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
+# A German locale of the build's own (LOCPATH), for the tests that check
+# that numbers keep a point as the decimal mark whatever the C locale says.
+set(UNIT_LOCALES ${CMAKE_BINARY_DIR}/locale)
+add_custom_command(OUTPUT ${UNIT_LOCALES}/de_DE.UTF-8/LC_NUMERIC
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${UNIT_LOCALES}
+  COMMAND sh -c "localedef -i de_DE -f UTF-8 ${UNIT_LOCALES}/de_DE.UTF-8 || test -f ${UNIT_LOCALES}/de_DE.UTF-8/LC_NUMERIC"
+  VERBATIM)
+add_custom_target(unit_locales ALL DEPENDS ${UNIT_LOCALES}/de_DE.UTF-8/LC_NUMERIC)
+add_dependencies(unit_tests unit_locales)
+gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit ENVIRONMENT LOCPATH=${UNIT_LOCALES})
 
 # The Windows side: everything lands in build/win/bin.
 set(WIN_BIN ${CMAKE_BINARY_DIR}/win/bin)

@@ -20,6 +20,8 @@ static CRITICAL_SECTION droLock;
 static bool droLockReady = false;
 static std::map<int, double> dros;
 static std::vector<std::pair<int, double>> setDroCalls;
+static std::vector<int> hostThreadDroReads;
+static DWORD hostThread = 0;
 static int menuRangeCalls = 0;
 static volatile LONG otherCallbackCalls = 0;
 static int nextCommandId = FirstMenuCommandId;
@@ -50,7 +52,10 @@ static int __cdecl HostGetMenuRange(int count) {
   pluginCommandId = first;
   return first;
 }
-static double __cdecl HostGetDro(int number) { return Dro(number); }
+static double __cdecl HostGetDro(int number) {
+  if (GetCurrentThreadId() == hostThread) hostThreadDroReads.push_back(number);
+  return Dro(number);
+}
 static void __cdecl HostSetDro(int number, double value) {
   EnsureDroLock();
   EnterCriticalSection(&droLock);
@@ -257,6 +262,7 @@ double Dro(int number) {
 }
 
 const std::vector<std::pair<int, double>>& SetDroCalls() { return setDroCalls; }
+const std::vector<int>& HostThreadDroReads() { return hostThreadDroReads; }
 int GetMenuRangeCalls() { return menuRangeCalls; }
 int OtherCallbackCalls() { return int(otherCallbackCalls); }
 int PluginCommandId() { return pluginCommandId; }
@@ -267,6 +273,8 @@ void ResetRecords() {
   dros.clear();
   setDroCalls.clear();
   LeaveCriticalSection(&droLock);
+  hostThreadDroReads.clear();
+  hostThread = GetCurrentThreadId();
   menuRangeCalls = 0;
   otherCallbackCalls = 0;
   ResetAutomation();

@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -82,6 +83,9 @@ void ProtectDataBlock(bool noAccess);
 void SetDro(int number, double value);
 double Dro(int number);
 const std::vector<std::pair<int, double>>& SetDroCalls();
+// DRO numbers read through GetDRO on the thread that last reset the records
+// (the host's thread), in order; the refresh thread's reads are not kept.
+const std::vector<int>& HostThreadDroReads();
 int GetMenuRangeCalls();
 int OtherCallbackCalls();  // DoButton, GetLED, SetLED and Code together
 int PluginCommandId();  // what GetMenuRange(1) handed out
@@ -101,6 +105,9 @@ LONG AutomationReferences();  // references to the two objects held by others
 void FailCodeObject(HRESULT code);  // dispatch id 3 raises this error (S_OK: works)
 void FailLines(HRESULT code);       // dispatch id 28 raises this error
 void AdvanceMachine();              // one tick of the simulated machine
+// Called with each line as it arrives, before the machine takes it (a test
+// can change DROs there, as a host whose position moves meanwhile).
+void OnLineArrived(std::function<void(const std::string&)> hook);
 
 // Pumps this thread's messages for about ms milliseconds (0: what is queued).
 void PumpMessages(DWORD ms = 0);

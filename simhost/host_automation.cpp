@@ -24,6 +24,7 @@ static DWORD activeCookie = 0;
 static int moveTicksLeft = 0;
 static double moveTargetX = 0, moveTargetY = 0;
 static bool moveHasX = false, moveHasY = false;
+static std::function<void(const std::string&)> lineArrived;
 
 class Dispatch : public IDispatch {
  public:
@@ -117,6 +118,7 @@ HRESULT STDMETHODCALLTYPE Dispatch::Invoke(DISPID id, REFIID, LCID, WORD flags, 
     WideCharToMultiByte(CP_ACP, 0, text.bstrVal, -1, narrow, sizeof narrow - 1, nullptr, nullptr);
     VariantClear(&text);
     lines.push_back(narrow);
+    if (lineArrived) lineArrived(lines.back());
     if (FAILED(lineFailure)) return Fail(lineFailure, info, L"line refused");
     RunLine(narrow);
     return S_OK;
@@ -149,7 +151,10 @@ void ResetAutomation() {
   lineFailure = S_OK;
   moveTicksLeft = 0;
   moveHasX = moveHasY = false;
+  lineArrived = nullptr;
 }
+
+void OnLineArrived(std::function<void(const std::string&)> hook) { lineArrived = std::move(hook); }
 
 int CodeObjectRequests() { return codeObjectRequests; }
 const std::vector<std::string>& GCodeLines() { return lines; }

@@ -8,6 +8,7 @@
 #include "camera/camera_ids.h"
 #include "camera/camera_logic.h"
 #include "camera/capture.h"
+#include "camera/offset_move.h"
 #include "camera/overlay_controls.h"
 #include "overlay/overlay.h"
 #include "plugin/display_name.h"
@@ -187,6 +188,9 @@ static BOOL OnCommand(HWND window, WPARAM wParam) {
     case IDC_REPORT_CAPTURE_ERRORS:
       ReportCaptureErrors = IsDlgButtonChecked(window, IDC_REPORT_CAPTURE_ERRORS) == BST_CHECKED ? 1 : 0;
       break;
+    case IDC_CALC_OFFSET:
+      if (code == BN_CLICKED) OnCalcOffset(window);
+      return FALSE;
     case IDC_CLOSE:
       CloseCameraWindow();
       return TRUE;

@@ -32,6 +32,7 @@ constexpr size_t HostMoveForbidden = 0x289DF;  // byte, non-zero forbids the off
 constexpr size_t HostDataBlockMinSize = 0x28A00;
 
 constexpr int DroAxisX = 800;     // 800..805: X, Y, Z, A, B, C
+constexpr int DroAxisY = 801;
 constexpr int DroFeedRate = 818;
 
 inline int32_t ReadHostInt32(const unsigned char* block, size_t offset) {

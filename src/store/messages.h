@@ -5,7 +5,7 @@
 
 // Registry and system errors, the rich-edit and camera failures, colour chooser.
 int ShowSystemErrorBox(const char* text);   // CaptionError, MB_TASKMODAL | MB_ICONERROR
-// The capture driver's failures.
+// The capture driver's failures and a refused offset move.
 int ShowCaptureErrorBox(const char* text);  // CaptionError, MB_ICONERROR
 // Input checks and the socket start-up failure.
 int ShowNoticeBox(const char* text);        // CaptionError, MB_OK, no icon

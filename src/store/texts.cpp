@@ -46,6 +46,11 @@ const TextPair TextTable[TextCount] = {
     {"\xC4" "ndern", "Change"},
     {"Geschwindigkeit (F)", "Speed (F)"},
     {"Wnd Positionen merken", "Remember window positions"},
+    {"Der Fr\xE4" "skopf wurde nicht verfahren.", "The mill head was not moved."},
+    {"Der Fr\xE4" "skopf wurde nur in X verfahren, nicht in Y.", "The mill head was moved in X only, not in Y."},
+    {"Eine Position oder ein Offset ist keine g\xFC" "ltige Zahl.", "A position or an offset is not a valid number."},
+    {"Die Zielposition ist zu gro\xDF" " f\xFC" "r eine G-Code-Zeile.",
+     "The target position is too large for a G-code line."},
 };
 
 const char* Text(TextId id) {

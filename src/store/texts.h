@@ -44,6 +44,11 @@ enum TextId {
   TxtChangePicture,
   TxtSpeedF,
   TxtRememberWindowPos,
+  // The offset move refused: what was not done, then why.
+  TxtMoveNotMade,
+  TxtMoveYNotMade,
+  TxtMoveNotFinite,
+  TxtMoveLineTooLong,
   TextCount
 };
 

@@ -15,16 +15,18 @@ struct LanguageScope {
 
 }  // namespace
 
-// Forty pairs, German first; German at load.
-TEST(Texts, FortyPairsGermanAtLoad) {
-  EXPECT_EQ(int(TextCount), 40);
+// Forty pairs of the windows and boxes and four of the offset move's
+// refusals, German first; German at load.
+TEST(Texts, FortyFourPairsGermanAtLoad) {
+  EXPECT_EQ(int(TextCount), 44);
   EXPECT_EQ(LanguageIndex, 0);
   for (int i = 0; i < TextCount; ++i) {
     ASSERT_NE(TextTable[i][0], nullptr) << i;
     ASSERT_NE(TextTable[i][1], nullptr) << i;
   }
   EXPECT_STREQ(TextTable[0][0], "Camera Fentser muss geschlossen sein");
-  EXPECT_STREQ(TextTable[TextCount - 1][1], "Remember window positions");
+  EXPECT_STREQ(TextTable[TxtRememberWindowPos][1], "Remember window positions");
+  EXPECT_STREQ(TextTable[TextCount - 1][1], "The target position is too large for a G-code line.");
 }
 
 // The umlauts and the sharp s are single Windows-1252 bytes, and the texts
@@ -56,6 +58,13 @@ TEST(Texts, ExactBytes) {
       {TxtPictureHeight, "H\xF6he", "Height"},
       {TxtChangePicture, "\xC4ndern", "Change"},
       {TxtRememberWindowPos, "Wnd Positionen merken", "Remember window positions"},
+      {TxtMoveNotMade, "Der Fr\xE4skopf wurde nicht verfahren.", "The mill head was not moved."},
+      {TxtMoveYNotMade, "Der Fr\xE4skopf wurde nur in X verfahren, nicht in Y.",
+       "The mill head was moved in X only, not in Y."},
+      {TxtMoveNotFinite, "Eine Position oder ein Offset ist keine g\xFCltige Zahl.",
+       "A position or an offset is not a valid number."},
+      {TxtMoveLineTooLong, "Die Zielposition ist zu gro\xDF f\xFCr eine G-Code-Zeile.",
+       "The target position is too large for a G-code line."},
   };
   for (auto r : rows) {
     EXPECT_STREQ(TextTable[r.id][0], r.german) << r.id;

@@ -1,0 +1,67 @@
+#include "camera/offset_move.h"
+
+#include <cstdio>
+
+#include "camera/camera_ids.h"
+#include "camera/offset_move_logic.h"
+#include "plugin/automation.h"
+#include "plugin/plugin_state.h"
+#include "store/messages.h"
+#include "store/settings.h"
+#include "store/texts.h"
+
+// The move was refused: an error box that says what was not done and why.
+static void ShowMoveRefused(TextId what, MoveLineCheck why) {
+  char text[512];
+  snprintf(text, sizeof text, "%s\n%s", Text(what),
+           Text(why == MoveLineCheck::TooLong ? TxtMoveLineTooLong : TxtMoveNotFinite));
+  ShowCaptureErrorBox(text);  // CaptionError, error icon, no owner
+}
+
+static double ReadDro(int number) { return HostCallbacks.GetDRO(number); }
+
+// Set while the confirmation box is up: its message loop keeps the camera
+// window working, and a press in that time must not start a move of its own.
+static bool Confirming = false;
+
+// The command of button 2369. Both lines are checked before either is
+// sent; the Y position is read again once the X line has been handed over,
+// since the host may have changed it by then. While a move is pending a
+// press does nothing: DRO 818 then holds the move's F word, and saving it
+// again would lose the operator's own feed rate at the restore.
+void OnCalcOffset(HWND window) {
+  if (OffsetMovePending || Confirming || !HostCallbacks.GetDRO) return;
+  const WebCamSettingsRecord& s = WebCamSettings;
+  if (s.ShowWarning) {
+    Confirming = true;
+    int answer = ShowConfirmBox(Text(TxtMoveWarning));
+    Confirming = false;
+    if (answer != IDYES || OffsetMovePending) return;
+  }
+
+  double feedRate = ReadDro(DroFeedRate);
+  double x = OffsetTarget(ReadDro(DroAxisX), s.OffsetX, s.OffsetXAdd != 0);
+  double y = OffsetTarget(ReadDro(DroAxisY), s.OffsetY, s.OffsetYAdd != 0);
+  MovePlan plan = PlanOffsetMove(s.FeedSpeed, x, y);
+  if (plan.check != MoveLineCheck::Ok) {
+    ShowMoveRefused(TxtMoveNotMade, plan.check);
+    return;
+  }
+
+  SavedFeedRate = feedRate;
+  MoveSettleCount = 0;
+  OffsetMovePending = 1;
+  // Disabled at once, not only from the next tick on.
+  if (HWND button = GetDlgItem(window, IDC_CALC_OFFSET)) EnableWindow(button, FALSE);
+  SendGCodeLine(plan.xLine);
+
+  y = OffsetTarget(ReadDro(DroAxisY), s.OffsetY, s.OffsetYAdd != 0);
+  MoveLineCheck yCheck = FormatMoveLine(plan.yLine, s.FeedSpeed, 'Y', y);
+  if (yCheck != MoveLineCheck::Ok) {
+    // The X line with its F word has gone out: the feed-rate restore
+    // still has to follow, so the move stays pending.
+    ShowMoveRefused(TxtMoveYNotMade, yCheck);
+    return;
+  }
+  SendGCodeLine(plan.yLine);
+}
