@@ -1,8 +1,8 @@
 #!/bin/bash
 # Installs what is missing, builds the plug-in and runs the demo: the
 # stand-in host loads webcam.dll and opens the camera window. Without a
-# display (or with --headless) it runs under Xvfb and saves a screenshot to
-# build/demo/screenshot.png.
+# display (or with --headless) it runs a scripted offset move under Xvfb and
+# saves a numbered screenshot of each step to build/demo/NN-step.png.
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
@@ -16,8 +16,10 @@ if [ -n "$DISPLAY" ] && [ "$1" != "--headless" ]; then
   WEBCAM_USE_DISPLAY=1 "$root/cmake/wine-run.sh" "$root/build/win/bin/demo.exe"
 else
   trap '"$root/cmake/wine-run.sh" --stop' EXIT
-  rm -f "$root/build/demo/screenshot.bmp"
-  "$root/cmake/wine-run.sh" "$root/build/win/bin/demo.exe" --screenshot 'Z:'"$root/build/demo/screenshot.bmp" --seconds 3
-  convert "$root/build/demo/screenshot.bmp" -alpha off "$root/build/demo/screenshot.png"
-  echo "screenshot: $root/build/demo/screenshot.png"
+  rm -f "$root"/build/demo/*.bmp "$root"/build/demo/*.png
+  "$root/cmake/wine-run.sh" "$root/build/win/bin/demo.exe" --screenshots 'Z:'"$root/build/demo"
+  for bmp in "$root"/build/demo/*.bmp; do
+    convert "$bmp" -alpha off "${bmp%.bmp}.png" && rm -f "$bmp"
+    echo "screenshot: ${bmp%.bmp}.png"
+  done
 fi

@@ -1,9 +1,12 @@
 // The demo: the stand-in host loads webcam.dll, opens the camera window over
-// the simulated workpiece and runs the update timer; the machine drifts
-// slowly in X and Y so that the picture pans under the crosshair.
+// the simulated workpiece and runs the update timer, as the controller does.
+// The simulated machine carries out the G-code lines the plug-in hands over,
+// one axis after the other, so that the picture pans under the crosshair.
 //
-//   demo.exe                          runs until the host window is closed
-//   demo.exe --screenshot F.bmp --seconds N   runs N seconds, saves the screen
+//   demo.exe                      interactive: runs until the host window is
+//                                 closed; "calc offset" moves the machine
+//   demo.exe --screenshots DIR    scripted: walks through an offset move,
+//                                 saving DIR\NN-step.bmp at each step
 #include <windows.h>
 
 #include <cmath>
@@ -75,13 +78,109 @@ static bool SaveScreenshot(const char* path) {
   return ok;
 }
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  const char* screenshot = nullptr;
-  int seconds = 0;
-  for (int i = 1; i < __argc; ++i) {
-    if (!strcmp(__argv[i], "--screenshot") && i + 1 < __argc) screenshot = __argv[++i];
-    else if (!strcmp(__argv[i], "--seconds") && i + 1 < __argc) seconds = atoi(__argv[++i]);
+// Settings of the demo operator: the camera sits 3 mm right of and 2 mm
+// in front of the spindle, the move runs at F200 after a confirmation.
+static void StoreDemoSettings() {
+  HKEY key;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Lumatek\\DirereVovOdo", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                      &key, nullptr) != ERROR_SUCCESS)
+    return;
+  const double offsetX = 3.0, offsetY = 2.0;
+  const DWORD one = 1, zero = 0, feed = 200;
+  RegSetValueExA(key, "Offset X", 0, REG_BINARY, reinterpret_cast<const BYTE*>(&offsetX), 8);
+  RegSetValueExA(key, "Offset Y", 0, REG_BINARY, reinterpret_cast<const BYTE*>(&offsetY), 8);
+  RegSetValueExA(key, "Offset X add", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4);
+  RegSetValueExA(key, "Offset Y add", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&zero), 4);
+  RegSetValueExA(key, "F speed", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&feed), 4);
+  RegSetValueExA(key, "Show warning", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4);
+  RegCloseKey(key);
+}
+
+static const char* screenshotDir = nullptr;
+static int stepNumber = 0;
+
+// One step of the scripted run: a line with the machine's position, and a
+// screenshot of the screen as it is now.
+static bool Step(const char* name, const char* what) {
+  ++stepNumber;
+  printf("demo: step %d %-18s X %8.4f  Y %8.4f  F %6.1f  %s\n", stepNumber, name, simhost::Dro(800),
+         simhost::Dro(801), simhost::Dro(818), what);
+  fflush(stdout);
+  if (!screenshotDir) return true;
+  char path[MAX_PATH];
+  snprintf(path, sizeof path, "%s\\%02d-%s.bmp", screenshotDir, stepNumber, name);
+  bool ok = SaveScreenshot(path);
+  if (!ok) printf("demo: screenshot %s FAILED\n", path);
+  return ok;
+}
+
+static bool allSaved = true;
+
+// Pumps messages (the update timer ticks the host) for about ms milliseconds.
+static void RunFor(DWORD ms) {
+  DWORD start = GetTickCount();
+  while (GetTickCount() - start < ms) {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
   }
+}
+
+static BOOL CALLBACK MatchCameraWindow(HWND window, LPARAM param) {
+  char title[64];
+  GetWindowTextA(window, title, sizeof title);
+  if (strncmp(title, "Velk3 Camera Plugin", 19) != 0) return TRUE;
+  *reinterpret_cast<HWND*>(param) = window;
+  return FALSE;
+}
+
+static HWND FindCameraWindow() {
+  HWND found = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), MatchCameraWindow, LPARAM(&found));
+  return found;
+}
+
+// The confirmation box runs its own message loop inside the button's
+// command; a timer of this thread sees it there, shows it, and says Yes.
+static void CALLBACK AnswerConfirmation(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND box = FindWindowA("#32770", "Direre VovOdo ERROR");
+  if (!box) return;
+  KillTimer(nullptr, timer);
+  allSaved &= Step("confirmation", "the plug-in asks before the head moves; the operator says Yes");
+  PostMessageA(box, WM_COMMAND, IDYES, 0);
+}
+
+// The scripted run: an offset move from start to the feed rate's restore.
+static void RunOffsetMove() {
+  RunFor(1500);
+  allSaved &= Step("camera-window", "the camera window shows the workpiece under the crosshair");
+  HWND camera = FindCameraWindow();
+  HWND button = camera ? GetDlgItem(camera, 2369) : nullptr;
+  if (!button) {
+    printf("demo: no camera window\n");
+    allSaved = false;
+    return;
+  }
+  SetTimer(nullptr, 0, 300, AnswerConfirmation);
+  SendMessageA(button, BM_CLICK, 0, 0);  // returns once both lines are handed over
+  for (const std::string& line : simhost::GCodeLines()) printf("demo: host received \"%s\"\n", line.c_str());
+  RunFor(600);
+  allSaved &= Step("moving-x", "the head travels in X; the feed rate is the move's F word");
+  RunFor(1200);
+  allSaved &= Step("moving-y", "X has arrived, the head travels in Y");
+  RunFor(2500);
+  allSaved &= Step("arrived", "the move is done: the feed rate is the operator's again");
+  for (const auto& call : simhost::SetDroCalls())
+    printf("demo: plug-in wrote DRO %d = %.1f\n", call.first, call.second);
+}
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  for (int i = 1; i < __argc; ++i)
+    if (!strcmp(__argv[i], "--screenshots") && i + 1 < __argc) screenshotDir = __argv[++i];
+  bool scripted = screenshotDir != nullptr;
 
   HWND host = simhost::CreateMainWindow();
   simhost::RegisterAutomation();
@@ -90,37 +189,31 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     return 1;
   }
   UseWorkpiecePicture();
+  StoreDemoSettings();
+  simhost::ResetRecords();
+  simhost::SetMachineTravel(12);  // 1.2 s an axis at ten ticks a second
   simhost::SetDro(800, 10.0);
   simhost::SetDro(801, 5.0);
+  simhost::SetDro(818, 1500.0);  // the operator's feed rate
   std::string name = simhost::StartPlugin("");
   printf("demo: plug-in says \"%s\"\n", name.c_str());
   fflush(stdout);
   simhost::SendPluginMenuCommand();
   simhost::StartUpdateTimer(100);
 
-  DWORD start = GetTickCount();
-  MSG msg;
-  for (;;) {
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) break;
+  if (scripted) {
+    RunOffsetMove();
+  } else {
+    MSG msg;
+    while (IsWindow(host) && GetMessageA(&msg, nullptr, 0, 0) > 0) {
       TranslateMessage(&msg);
       DispatchMessageA(&msg);
     }
-    if (msg.message == WM_QUIT || !IsWindow(host)) break;
-    double t = (GetTickCount() - start) / 1000.0;
-    simhost::SetDro(800, 10.0 + 2.0 * sin(t * 0.5));
-    simhost::SetDro(801, 5.0 + 1.5 * cos(t * 0.4));
-    if (seconds > 0 && t >= seconds) break;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
   }
 
-  int rc = 0;
-  if (screenshot) {
-    rc = SaveScreenshot(screenshot) ? 0 : 1;
-    printf("demo: screenshot %s %s\n", screenshot, rc ? "FAILED" : "saved");
-  }
+  simhost::StopUpdateTimer();
   simhost::StopPlugin();
   simhost::DestroyMainWindow();
   simhost::UnloadPlugin();
-  return rc;
+  return allSaved ? 0 : 1;
 }

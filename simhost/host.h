@@ -105,6 +105,9 @@ LONG AutomationReferences();  // references to the two objects held by others
 void FailCodeObject(HRESULT code);  // dispatch id 3 raises this error (S_OK: works)
 void FailLines(HRESULT code);       // dispatch id 28 raises this error
 void AdvanceMachine();              // one tick of the simulated machine
+// Each line's axis travels to its target in this many ticks, one line after
+// another (0, the default: every axis arrives two ticks after the last line).
+void SetMachineTravel(int ticksPerLine);
 // Called with each line as it arrives, before the machine takes it (a test
 // can change DROs there, as a host whose position moves meanwhile).
 void OnLineArrived(std::function<void(const std::string&)> hook);

@@ -25,6 +25,15 @@ static int moveTicksLeft = 0;
 static double moveTargetX = 0, moveTargetY = 0;
 static bool moveHasX = false, moveHasY = false;
 static std::function<void(const std::string&)> lineArrived;
+// With a travel time set, the axes move one line after another, a step
+// each tick, as a real machine's would.
+struct AxisTravel {
+  int dro;
+  double from, to;
+  int ticksDone;
+};
+static int travelTicks = 0;
+static std::vector<AxisTravel> travels;
 
 class Dispatch : public IDispatch {
  public:
@@ -67,8 +76,8 @@ static HRESULT Fail(HRESULT code, EXCEPINFO* info, const wchar_t* what) {
 }
 
 // "F<n> G0 X<v>" or "... Y<v>": the F word becomes the feed rate at once;
-// the axis reaches its target after two ticks, and until then the host's
-// queue words differ.
+// the axis reaches its target after two ticks (or after its travel, one
+// line after another), and until then the host's queue words differ.
 static void RunLine(const std::string& line) {
   const char* f = strchr(line.c_str(), 'F');
   if (f) SetDro(818, atof(f + 1));
@@ -82,11 +91,32 @@ static void RunLine(const std::string& line) {
     moveTargetY = atof(y + 2);
     moveHasY = true;
   }
-  moveTicksLeft = 2;
   SetQueueWords(int(lines.size()), 0);
+  if (travelTicks > 0) {
+    if (x) travels.push_back({800, 0.0, moveTargetX, 0});
+    if (y) travels.push_back({801, 0.0, moveTargetY, 0});
+    moveHasX = moveHasY = false;
+    return;
+  }
+  moveTicksLeft = 2;
 }
 
+static void AdvanceTravel() {
+  if (travels.empty()) return;
+  AxisTravel& t = travels.front();
+  if (t.ticksDone == 0) t.from = Dro(t.dro);
+  ++t.ticksDone;
+  SetDro(t.dro, t.from + (t.to - t.from) * t.ticksDone / travelTicks);
+  if (t.ticksDone < travelTicks) return;
+  SetDro(t.dro, t.to);
+  travels.erase(travels.begin());
+  if (travels.empty()) SetQueueWords(int(lines.size()), int(lines.size()));
+}
+
+void SetMachineTravel(int ticksPerLine) { travelTicks = ticksPerLine; }
+
 void AdvanceMachine() {
+  if (travelTicks > 0) return AdvanceTravel();
   if (moveTicksLeft <= 0) return;
   if (--moveTicksLeft == 0) {
     if (moveHasX) SetDro(800, moveTargetX);
@@ -152,6 +182,8 @@ void ResetAutomation() {
   moveTicksLeft = 0;
   moveHasX = moveHasY = false;
   lineArrived = nullptr;
+  travelTicks = 0;
+  travels.clear();
 }
 
 void OnLineArrived(std::function<void(const std::string&)> hook) { lineArrived = std::move(hook); }
