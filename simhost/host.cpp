@@ -22,6 +22,8 @@ static std::map<int, double> dros;
 static std::vector<std::pair<int, double>> setDroCalls;
 static std::vector<int> hostThreadDroReads;
 static DWORD hostThread = 0;
+static HANDLE volatile droReadRelease = nullptr;
+static volatile LONG blockedDroReads = 0;
 static int menuRangeCalls = 0;
 static volatile LONG otherCallbackCalls = 0;
 static int nextCommandId = FirstMenuCommandId;
@@ -53,7 +55,12 @@ static int __cdecl HostGetMenuRange(int count) {
   return first;
 }
 static double __cdecl HostGetDro(int number) {
-  if (GetCurrentThreadId() == hostThread) hostThreadDroReads.push_back(number);
+  if (GetCurrentThreadId() == hostThread) {
+    hostThreadDroReads.push_back(number);
+  } else if (HANDLE release = droReadRelease) {
+    InterlockedIncrement(&blockedDroReads);
+    WaitForSingleObject(release, INFINITE);
+  }
   return Dro(number);
 }
 static void __cdecl HostSetDro(int number, double value) {
@@ -263,6 +270,8 @@ double Dro(int number) {
 
 const std::vector<std::pair<int, double>>& SetDroCalls() { return setDroCalls; }
 const std::vector<int>& HostThreadDroReads() { return hostThreadDroReads; }
+void BlockOtherThreadsDroReads(HANDLE release) { droReadRelease = release; }
+LONG BlockedDroReads() { return blockedDroReads; }
 int GetMenuRangeCalls() { return menuRangeCalls; }
 int OtherCallbackCalls() { return int(otherCallbackCalls); }
 int PluginCommandId() { return pluginCommandId; }
@@ -275,6 +284,8 @@ void ResetRecords() {
   LeaveCriticalSection(&droLock);
   hostThreadDroReads.clear();
   hostThread = GetCurrentThreadId();
+  droReadRelease = nullptr;
+  blockedDroReads = 0;
   menuRangeCalls = 0;
   otherCallbackCalls = 0;
   ResetAutomation();

@@ -86,6 +86,11 @@ const std::vector<std::pair<int, double>>& SetDroCalls();
 // DRO numbers read through GetDRO on the thread that last reset the records
 // (the host's thread), in order; the refresh thread's reads are not kept.
 const std::vector<int>& HostThreadDroReads();
+// From now on a GetDRO call on any other thread (the refresh thread's
+// read-out) waits until `release` is signalled: a host whose DRO callback
+// blocks. Null: no blocking. BlockedDroReads counts the calls that waited.
+void BlockOtherThreadsDroReads(HANDLE release);
+LONG BlockedDroReads();
 int GetMenuRangeCalls();
 int OtherCallbackCalls();  // DoButton, GetLED, SetLED and Code together
 int PluginCommandId();  // what GetMenuRange(1) handed out
@@ -103,7 +108,11 @@ int CodeObjectRequests();
 const std::vector<std::string>& GCodeLines();
 LONG AutomationReferences();  // references to the two objects held by others
 void FailCodeObject(HRESULT code);  // dispatch id 3 raises this error (S_OK: works)
-void FailLines(HRESULT code);       // dispatch id 28 raises this error
+void FailLines(HRESULT code);       // dispatch id 28 raises this error (S_OK: works)
+// Dispatch id 28 raises an exception with this scode, or with scode 0 and
+// only this wCode, and this description.
+void FailLinesWith(HRESULT scode, WORD wCode, const std::wstring& description);
+void HandOutNoCodeObject(bool none);  // dispatch id 3 succeeds without an object
 void AdvanceMachine();              // one tick of the simulated machine
 // Each line's axis travels to its target in this many ticks, one line after
 // another (0, the default: every axis arrives two ticks after the last line).

@@ -20,6 +20,9 @@ static int codeObjectRequests = 0;
 static std::vector<std::string> lines;
 static HRESULT codeObjectFailure = S_OK;
 static HRESULT lineFailure = S_OK;
+static WORD lineFailureWCode = 0;
+static std::wstring lineFailureText = L"line refused";
+static bool codeObjectEmpty = false;
 static DWORD activeCookie = 0;
 static int moveTicksLeft = 0;
 static double moveTargetX = 0, moveTargetY = 0;
@@ -66,10 +69,12 @@ class Dispatch : public IDispatch {
 static Dispatch document(true);
 static Dispatch codeObject(false);
 
-static HRESULT Fail(HRESULT code, EXCEPINFO* info, const wchar_t* what) {
+// An exception with either an scode or, with scode 0, only a wCode.
+static HRESULT Fail(HRESULT code, EXCEPINFO* info, const wchar_t* what, WORD wCode = 0) {
   if (!info) return code;
   memset(info, 0, sizeof *info);
-  info->scode = code;
+  info->scode = wCode ? 0 : code;
+  info->wCode = wCode;
   info->bstrSource = SysAllocString(L"Velk4.Document");
   info->bstrDescription = SysAllocString(what);
   return DISP_E_EXCEPTION;
@@ -134,6 +139,7 @@ HRESULT STDMETHODCALLTYPE Dispatch::Invoke(DISPID id, REFIID, LCID, WORD flags, 
     if (FAILED(codeObjectFailure)) return Fail(codeObjectFailure, info, L"no code object");
     if (!result) return E_INVALIDARG;
     VariantInit(result);
+    if (codeObjectEmpty) return S_OK;  // succeeds, but hands back no object
     result->vt = VT_DISPATCH;
     result->pdispVal = &codeObject;
     codeObject.AddRef();
@@ -149,7 +155,8 @@ HRESULT STDMETHODCALLTYPE Dispatch::Invoke(DISPID id, REFIID, LCID, WORD flags, 
     VariantClear(&text);
     lines.push_back(narrow);
     if (lineArrived) lineArrived(lines.back());
-    if (FAILED(lineFailure)) return Fail(lineFailure, info, L"line refused");
+    if (FAILED(lineFailure) || lineFailureWCode)
+      return Fail(lineFailure, info, lineFailureText.c_str(), lineFailureWCode);
     RunLine(narrow);
     return S_OK;
   }
@@ -179,6 +186,9 @@ void ResetAutomation() {
   lines.clear();
   codeObjectFailure = S_OK;
   lineFailure = S_OK;
+  lineFailureWCode = 0;
+  lineFailureText = L"line refused";
+  codeObjectEmpty = false;
   moveTicksLeft = 0;
   moveHasX = moveHasY = false;
   lineArrived = nullptr;
@@ -192,6 +202,12 @@ int CodeObjectRequests() { return codeObjectRequests; }
 const std::vector<std::string>& GCodeLines() { return lines; }
 LONG AutomationReferences() { return (document.refs - 1) + (codeObject.refs - 1); }
 void FailCodeObject(HRESULT code) { codeObjectFailure = code; }
-void FailLines(HRESULT code) { lineFailure = code; }
+void FailLines(HRESULT code) { FailLinesWith(code, 0, L"line refused"); }
+void FailLinesWith(HRESULT scode, WORD wCode, const std::wstring& description) {
+  lineFailure = scode;
+  lineFailureWCode = wCode;
+  lineFailureText = description;
+}
+void HandOutNoCodeObject(bool none) { codeObjectEmpty = none; }
 
 }  // namespace simhost

@@ -158,6 +158,9 @@ static BOOL OnInitDialog(HWND window) {
   InterlockedExchange(&CameraWindowOpen, 1);
   DrawOverlay(false);
   SetCameraWindowTitle(window);
+  // The interrupted-crosshair box goes below the picture now that its size
+  // is known; a tall picture would otherwise cover it until the next resize.
+  if (WebCamSettings.CrosshairChangeable) PlaceBrokenCheckBox();
   // Only from here on do the entry fields report changes, so the read-outs
   // written above cause no change handling.
   SendDlgItemMessageA(window, IDC_CIRCLE_SIZE_EDIT, EM_SETEVENTMASK, 0, ENM_CHANGE);

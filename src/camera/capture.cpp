@@ -67,7 +67,7 @@ static VideoFormatSize ReadVideoFormat(LRESULT size) {
 
 // PictureRect and the picture-size read-outs 2402 and 2403.
 static void ShowPictureSize(HWND cameraWindow, LONG width, LONG height) {
-  WebCamSettings.PictureRect = {0, 0, width, height};
+  SetPictureRect(width, height);
   char text[CameraTextSize];
   FormatInteger(text, width);
   SetDlgItemTextA(cameraWindow, IDC_PICTURE_WIDTH, text);

@@ -10,9 +10,10 @@ TrackbarStep StepTrackbar(OverlayTrackbar bar, int code, uint16_t position, int3
     return step;
   }
   if (code == ScrollPageDown) {
-    bool grows = bar == OverlayTrackbar::CircleSize || (bar == OverlayTrackbar::Angle && value < 3601) ||
-                 (bar == OverlayTrackbar::Frame && value < 100);
-    if (grows && value < INT32_MAX) {
+    int32_t highest = bar == OverlayTrackbar::CircleSize ? CircleSizeMax
+                      : bar == OverlayTrackbar::Angle    ? AngleMax
+                                                         : FrameMax;
+    if (value < highest) {
       step.value = value + 1;
       step.setThumb = true;
     }

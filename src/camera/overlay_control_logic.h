@@ -12,6 +12,12 @@ constexpr int ScrollThumbTrack = 5;
 
 enum class OverlayTrackbar { CircleSize, Angle, Frame };
 
+// The trackbars' ranges: circle size in pixels, angle in tenths of a degree,
+// refresh period in host ticks.
+constexpr int32_t CircleSizeMin = 10, CircleSizeMax = 1000;
+constexpr int32_t AngleMin = 0, AngleMax = 1800;
+constexpr int32_t FrameMin = 1, FrameMax = 10;
+
 struct TrackbarStep {
   bool handled;   // one of the three codes
   int32_t value;  // the value after the step
@@ -19,9 +25,10 @@ struct TrackbarStep {
 };
 
 // A page click moves the value by exactly 1, whatever page size the
-// trackbar used: the circle size has no upper bound here, the angle stops
-// below 3601 tenths, the frame divider at 100; paging up stops at 0 (circle,
-// angle) and at 1 (frame divider). Thumb tracking takes the position.
+// trackbar used. Paging down stops at the top of the trackbar's range
+// (1000, 1800, 10), so that the crosshair, the circle and the pacing never
+// run past what the slider shows; paging up stops at 0 (circle, angle) and
+// at 1 (refresh period). Thumb tracking takes the position.
 TrackbarStep StepTrackbar(OverlayTrackbar bar, int code, uint16_t position, int32_t value);
 
 constexpr size_t EntryTextSize = 128;

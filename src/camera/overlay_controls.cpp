@@ -16,10 +16,8 @@
 #include "store/settings.h"
 #include "store/texts.h"
 
-// Trackbar ranges and tick frequencies.
-static const int CircleSizeMin = 10, CircleSizeMax = 1000, CircleSizeTicks = 10;
-static const int AngleMin = 0, AngleMax = 1800, AngleTicks = 1;
-static const int FrameMin = 1, FrameMax = 10, FrameTicks = 1;
+// Tick frequencies of the trackbars (their ranges are in overlay_control_logic.h).
+static const int CircleSizeTicks = 10, AngleTicks = 1, FrameTicks = 1;
 static const int ColourMax = 255;
 
 static const int CircleColourBars[3] = {IDC_CIRCLE_RED, IDC_CIRCLE_GREEN, IDC_CIRCLE_BLUE};

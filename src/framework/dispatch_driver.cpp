@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "framework/com_codes.h"
+
 void COleDispatchDriver::AttachDispatch(IDispatch* dispatch) {
   ReleaseDispatch();
   m_lpDispatch = dispatch;
@@ -37,7 +39,7 @@ bool COleDispatchDriver::InvokeMethod(DISPID id, VARIANTARG* args, UINT argCount
     if (hr == DISP_E_EXCEPTION) {
       if (info.pfnDeferredFillIn) info.pfnDeferredFillIn(&info);
       if (info.scode) error->code = info.scode;
-      else if (info.wCode) error->code = MAKE_HRESULT(SEVERITY_ERROR, FACILITY_DISPATCH, 0x200 + info.wCode);
+      else if (info.wCode) error->code = HRESULT(HresultFromDispatchWCode(info.wCode));
       error->hasSource = info.bstrSource != nullptr;
       error->hasDescription = info.bstrDescription != nullptr;
       error->source = Narrow(info.bstrSource);

@@ -69,6 +69,12 @@ void ReplaceGroupPenAndBrush(bool circle, COLORREF colour) {
   LeaveCriticalSection(&OverlayLock);
 }
 
+void SetPictureRect(long width, long height) {
+  EnterCriticalSection(&OverlayLock);
+  WebCamSettings.PictureRect = {0, 0, int32_t(width), int32_t(height)};
+  LeaveCriticalSection(&OverlayLock);
+}
+
 void ReleaseOverlayDC() {
   EnterCriticalSection(&OverlayLock);
   if (OverlayDC) ReleaseDC(CaptureWindow, OverlayDC);

@@ -27,6 +27,10 @@ void DrawOverlay(bool drawReadout);
 // the new colour (circle group or crosshair group).
 void ReplaceGroupPenAndBrush(bool circle, COLORREF colour);
 
+// A new video format: the picture's rectangle (0, 0, width, height), which
+// each pass reads to centre the overlay, is replaced under the lock.
+void SetPictureRect(long width, long height);
+
 // At closing: gives OverlayDC back to the capture window; afterwards no pass
 // draws until the next opening sets it again.
 void ReleaseOverlayDC();

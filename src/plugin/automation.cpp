@@ -39,7 +39,7 @@ void ReportComError(const ComError& error) {
   auto lines = ComErrorLines(uint32_t(error.code), systemText, error.hasSource ? error.source.c_str() : nullptr,
                              error.hasDescription ? error.description.c_str() : nullptr);
   if (systemText) LocalFree(systemText);
-  for (const std::string& line : lines) DebugPrint("%s\n", line.c_str());
+  for (const std::string& line : lines) DebugPrint("%s", DebugLine(line).c_str());
 }
 
 void AttachHostAutomation() {
@@ -67,11 +67,9 @@ void AttachHostAutomation() {
   } else if (SUCCEEDED(VariantChangeType(&result, &result, 0, VT_DISPATCH)) && result.pdispVal) {
     HostCodeObject.AttachDispatch(result.pdispVal);
     result.vt = VT_EMPTY;
-  } else {
-    ComError wrongType;
-    wrongType.code = DISP_E_TYPEMISMATCH;
-    ReportComError(wrongType);
   }
+  // A call that succeeded without an object raised no error: nothing is
+  // reported, and the code object stays empty.
   VariantClear(&result);
 }
 

@@ -28,6 +28,7 @@ std::vector<std::string> ComErrorLines(uint32_t code, const char* systemText, co
           std::string("\tDescription = ") + (description ? description : "(null)")};
 }
 
-std::string CutDebugLine(const std::string& text) {
-  return text.size() < DebugLineSize ? text : text.substr(0, DebugLineSize - 1);
+std::string DebugLine(const std::string& text) {
+  const size_t room = DebugLineSize - 2;  // the break and the terminator
+  return (text.size() <= room ? text : text.substr(0, room)) + "\n";
 }

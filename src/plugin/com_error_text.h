@@ -15,6 +15,8 @@ std::string ComErrorMeaning(uint32_t code, const char* systemText);
 std::vector<std::string> ComErrorLines(uint32_t code, const char* systemText, const char* source,
                                        const char* description);
 
-// A debugger line is formatted into 1024 bytes: longer text is cut to 1023.
+// A debugger line is formatted into 1024 bytes. One line of a COM error is
+// text and a line break; a text too long for the buffer is cut so that the
+// break still ends the line (1022 characters of text, then "\n").
 constexpr size_t DebugLineSize = 1024;
-std::string CutDebugLine(const std::string& text);
+std::string DebugLine(const std::string& text);

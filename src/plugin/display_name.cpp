@@ -1,6 +1,6 @@
 #include "plugin/display_name.h"
 
-#include <cstring>
+#include <cstdio>
 
 const char* const ProductName = "Velk3 Camera Plugin";
 const char* const ProductVersion = "V2.06.00";
@@ -8,15 +8,10 @@ const char* const ProductVersion = "V2.06.00";
 static const char* const DisplayNameTemplate = " Digitizing PlugIn - N.Sorvald Ver 1.0a";
 static const char* const DisplayNameTag = " P.Varkin";
 
-std::string BuildDisplayName(const char* moduleFileName) {
-  std::string path = moduleFileName ? moduleFileName : "";
-  size_t slash = path.find_last_of("\\/:");
-  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  size_t dot = base.rfind('.');
-  if (dot != std::string::npos) base.erase(dot);
-  return base + DisplayNameTemplate + DisplayNameTag;
+// The name arrives without its extension; cutting again would turn
+// "web.cam" into "web".
+std::string BuildDisplayName(const char* exeName) {
+  return std::string(exeName ? exeName : "") + DisplayNameTemplate + DisplayNameTag;
 }
 
-std::string MenuItemText() {
-  return std::string(ProductName) + " " + ProductVersion;
-}
+void FormatMenuItemText(char (&text)[MenuTextSize]) { snprintf(text, sizeof text, "%s %s", ProductName, ProductVersion); }

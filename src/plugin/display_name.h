@@ -1,13 +1,17 @@
 // The name the plug-in gives the host for itself, and the menu item text.
 #pragma once
+#include <cstddef>
 #include <string>
 
 extern const char* const ProductName;     // "Velk3 Camera Plugin"
 extern const char* const ProductVersion;  // "V2.06.00"
 
-// The module's file name without directory and extension ("webcam" for
-// C:\...\webcam.dll), followed by the template and the tag.
-std::string BuildDisplayName(const char* moduleFileName);
+// The application's executable name (the library's file name without
+// directory and extension: "webcam" for C:\...\webcam.dll, "web.cam" for
+// web.cam.dll), followed by the template and the tag.
+std::string BuildDisplayName(const char* exeName);
 
-// "%s %s" of product name and version, as in the host's "PlugIn Control" menu.
-std::string MenuItemText();
+// "%s %s" of product name and version, as in the host's "PlugIn Control"
+// menu, into a menu text buffer.
+constexpr size_t MenuTextSize = 128;
+void FormatMenuItemText(char (&text)[MenuTextSize]);

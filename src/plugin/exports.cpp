@@ -115,8 +115,8 @@ static void AddPluginMenuItems() {
     if (GetMenuStringA(bar, pos, text, sizeof text, MF_BYPOSITION) <= 0) continue;
     if (strcmp(text, "PlugIn Control") != 0) continue;
     HMENU dropDown = GetSubMenu(bar, pos);
-    char item[128];
-    snprintf(item, sizeof item, "%s %s", ProductName, ProductVersion);
+    char item[MenuTextSize];
+    FormatMenuItemText(item);
     if (dropDown) InsertMenuA(dropDown, UINT(-1), MF_BYPOSITION | MF_STRING, UINT_PTR(PluginMenuCommandId), item);
     DrawMenuBar(HostMainWindow);
     PluginInstance = GetModuleHandleA("webcam.dll");
@@ -219,6 +219,12 @@ static bool WaitForRefreshThread(HANDLE thread) {
   }
 }
 
+static void PinThisLibrary() {
+  HMODULE self = nullptr;
+  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                     reinterpret_cast<LPCSTR>(&PinThisLibrary), &self);
+}
+
 extern "C" __declspec(dllexport) void __cdecl StopPlug() {
   ModuleStateGuard state;
   StopRequested = 1;
@@ -230,8 +236,12 @@ extern "C" __declspec(dllexport) void __cdecl StopPlug() {
     CloseHandle(RefreshThreadHandle);
     RefreshThreadHandle = nullptr;
   }
-  // A thread that did not end in time may still wait on the event: it is
-  // left open rather than closed under the thread.
+  // A thread that did not end in time (a host whose DRO callback blocks, a
+  // hung capture driver) may still wait on the event: it is left open
+  // rather than closed under the thread, and the library is pinned, so that
+  // the host's FreeLibrary neither runs our static destructors (the lock,
+  // the pens, the font) nor unmaps the code the thread still runs.
+  if (!threadEnded) PinThisLibrary();
   if (RefreshEvent && threadEnded) {
     CloseHandle(RefreshEvent);
     RefreshEvent = nullptr;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "framework/com_codes.h"
 #include "plugin/com_error_text.h"
 
 TEST(ComErrorText, MeaningWithoutSystemText) {
@@ -38,9 +39,39 @@ TEST(ComErrorText, FourLinesInOrder) {
   EXPECT_EQ(ComErrorLines(0x12u, nullptr, nullptr, "d")[0], "\tCode = 00000012");
 }
 
-TEST(ComErrorText, DebugLinesAreCutTo1023) {
-  EXPECT_EQ(CutDebugLine(std::string(1023, 'a')).size(), 1023u);
-  EXPECT_EQ(CutDebugLine(std::string(1024, 'a')).size(), 1023u);
-  EXPECT_EQ(CutDebugLine(std::string(5000, 'a')).size(), 1023u);
-  EXPECT_EQ(CutDebugLine("short"), "short");
+// Each line ends with its break, even when its text is cut to fit.
+TEST(ComErrorText, DebugLinesKeepTheirBreak) {
+  struct {
+    size_t textLength, lineLength;
+  } rows[] = {{0, 1}, {5, 6}, {1021, 1022}, {1022, 1023}, {1023, 1023}, {1024, 1023}, {5000, 1023}};
+  for (auto r : rows) {
+    std::string line = DebugLine(std::string(r.textLength, 'a'));
+    EXPECT_EQ(line.size(), r.lineLength) << r.textLength;
+    EXPECT_EQ(line.back(), '\n') << r.textLength;
+    EXPECT_EQ(line.find('\n'), line.size() - 1) << r.textLength;
+  }
+  EXPECT_EQ(DebugLine("\tCode = 80040203"), "\tCode = 80040203\n");
+}
+
+// A dispatch exception with only a wCode: 0x80040200 + wCode, within the
+// 16-bit code field of FACILITY_ITF; its meaning line names the number.
+TEST(ComErrorText, CodeFromDispatchWCode) {
+  struct {
+    uint16_t wCode;
+    uint32_t code;
+    const char* meaning;
+  } rows[] = {
+      {1, 0x80040201u, "IDispatch error #1"},
+      {3, 0x80040203u, "IDispatch error #3"},
+      {0x1234, 0x80041434u, "IDispatch error #4660"},
+      {0xFDFF, 0x8004FFFFu, "IDispatch error #65023"},
+      {0xFE00, 0x8004FFFFu, "IDispatch error #65023"},
+      {0xFFFF, 0x8004FFFFu, "IDispatch error #65023"},
+  };
+  for (auto r : rows) {
+    uint32_t code = HresultFromDispatchWCode(r.wCode);
+    EXPECT_EQ(code, r.code) << r.wCode;
+    EXPECT_EQ(code >> 16, 0x8004u) << "severity and facility stay " << r.wCode;
+    EXPECT_EQ(ComErrorMeaning(code, nullptr), r.meaning) << r.wCode;
+  }
 }

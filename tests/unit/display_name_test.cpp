@@ -3,16 +3,19 @@
 #include "overlay/readout_text.h"
 #include "plugin/display_name.h"
 
-TEST(DisplayName, BaseNameThenTemplateThenTag) {
-  const char* expected = "webcam Digitizing PlugIn - N.Sorvald Ver 1.0a P.Varkin";
-  EXPECT_EQ(BuildDisplayName("C:\\Velk3\\PlugIns\\webcam.dll"), expected);
-  EXPECT_EQ(BuildDisplayName("webcam.dll"), expected);
-  EXPECT_EQ(BuildDisplayName("Z:/opt/velk/webcam.dll"), expected);
-  EXPECT_EQ(BuildDisplayName("C:\\dir.with.dots\\WebCam2.DLL"),
-            "WebCam2 Digitizing PlugIn - N.Sorvald Ver 1.0a P.Varkin");
+// The executable name arrives without directory and extension; it is kept
+// whole, dots and all.
+TEST(DisplayName, ExeNameThenTemplateThenTag) {
+  EXPECT_EQ(BuildDisplayName("webcam"), "webcam Digitizing PlugIn - N.Sorvald Ver 1.0a P.Varkin");
+  EXPECT_EQ(BuildDisplayName("web.cam"), "web.cam Digitizing PlugIn - N.Sorvald Ver 1.0a P.Varkin");
+  EXPECT_EQ(BuildDisplayName(""), " Digitizing PlugIn - N.Sorvald Ver 1.0a P.Varkin");
 }
 
-TEST(DisplayName, MenuItemText) { EXPECT_EQ(MenuItemText(), "Velk3 Camera Plugin V2.06.00"); }
+TEST(DisplayName, MenuItemText) {
+  char text[MenuTextSize];
+  FormatMenuItemText(text);
+  EXPECT_STREQ(text, "Velk3 Camera Plugin V2.06.00");
+}
 
 TEST(OverlayFont, WidthIsHeightOverTwoAndAHalfTruncated) {
   struct {

@@ -23,13 +23,15 @@ TEST(OverlayControlLogic, TrackbarSteps) {
       {B::Frame, ScrollThumbTrack, 3, 1, true, 3, false},
       {B::Angle, ScrollThumbTrack, 65535, 0, true, 65535, false},
       // page down: exactly one up
-      {B::CircleSize, ScrollPageDown, 0, 1000, true, 1001, true},  // no upper bound
-      {B::Angle, ScrollPageDown, 0, 1800, true, 1801, true},
-      {B::Angle, ScrollPageDown, 0, 3600, true, 3601, true},
-      {B::Angle, ScrollPageDown, 0, 3601, true, 3601, false},
-      {B::Frame, ScrollPageDown, 0, 10, true, 11, true},
-      {B::Frame, ScrollPageDown, 0, 99, true, 100, true},
-      {B::Frame, ScrollPageDown, 0, 100, true, 100, false},
+      // page down: exactly one up, never past the top of the trackbar's range
+      {B::CircleSize, ScrollPageDown, 0, 10, true, 11, true},
+      {B::CircleSize, ScrollPageDown, 0, 999, true, 1000, true},
+      {B::CircleSize, ScrollPageDown, 0, 1000, true, 1000, false},
+      {B::Angle, ScrollPageDown, 0, 1799, true, 1800, true},
+      {B::Angle, ScrollPageDown, 0, 1800, true, 1800, false},
+      {B::Frame, ScrollPageDown, 0, 9, true, 10, true},
+      {B::Frame, ScrollPageDown, 0, 10, true, 10, false},
+      {B::Frame, ScrollPageDown, 0, 11, true, 11, false},  // above the range: no further
       {B::CircleSize, ScrollPageDown, 0, INT32_MAX, true, INT32_MAX, false},
       // page up: exactly one down
       {B::CircleSize, ScrollPageUp, 0, 10, true, 9, true},

@@ -1,7 +1,11 @@
 // The link to the host's automation object, attached at post-initialisation.
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 #include "harness.h"
+#include "overlay_util.h"
 
 namespace {
 
@@ -34,6 +38,57 @@ TEST_F(Automation, FailingCodeObjectRequestGoesToTheDebuggerOutputOnly) {
   EXPECT_EQ(debugout::Texts(), expected);
   EXPECT_TRUE(boxes::All().empty()) << "COM errors never reach the operator";
   Stop();
+}
+
+// A dispatch id 3 that succeeds without handing back an object raised no
+// error: nothing is reported, and lines go nowhere.
+TEST_F(Automation, CodeObjectRequestWithoutAnObjectIsNoError) {
+  simhost::HandOutNoCodeObject(true);
+  Start();
+  EXPECT_EQ(simhost::CodeObjectRequests(), 1);
+  EXPECT_TRUE(debugout::Texts().empty());
+  EXPECT_TRUE(boxes::All().empty());
+}
+
+// Errors raised by the line call: an exception with only a wCode becomes
+// 0x80040200 + wCode, within FACILITY_ITF; a line longer than the
+// debugger's buffer is cut before its line break, not after it.
+TEST_F(Automation, LineErrorsOnTheDebuggerOutput) {
+  struct Case {
+    HRESULT scode;
+    WORD wCode;
+    std::wstring description;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {0, 7, L"seven", {"\tCode = 80040207\n", "\tCode meaning = IDispatch error #7\n", "\tSource = Velk4.Document\n",
+                        "\tDescription = seven\n"}},
+      {0, 0xFE05, L"big", {"\tCode = 8004ffff\n", "\tCode meaning = IDispatch error #65023\n",
+                           "\tSource = Velk4.Document\n", "\tDescription = big\n"}},
+      {HRESULT(0x80040203), 0, std::wstring(3000, L'd'),
+       {"\tCode = 80040203\n", "\tCode meaning = IDispatch error #3\n", "\tSource = Velk4.Document\n",
+        "\tDescription = " + std::string(1022 - 15, 'd') + "\n"}},
+  };
+  Start();
+  // One line through the same path the offset move uses: the camera
+  // window's button.
+  DWORD warningOff = 0;
+  reg::WriteValue(reg::SettingsKey, "Show warning", REG_DWORD, &warningOff, 4);
+  simhost::SendPluginMenuCommand();
+  HWND camera = FindCameraWindows().camera;
+  ASSERT_NE(camera, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines[0]);
+    simhost::ResetAutomation();
+    simhost::FailLinesWith(c.scode, c.wCode, c.description);
+    debugout::Stop();
+    debugout::Start();
+    simhost::Tick(8);  // any earlier move settles, the button is enabled
+    SendMessageA(GetDlgItem(camera, 2369), BM_CLICK, 0, 0);
+    ASSERT_EQ(simhost::GCodeLines().size(), 2u);
+    std::vector<std::string> both = c.lines;
+    both.insert(both.end(), c.lines.begin(), c.lines.end());  // the X line's and the Y line's
+    EXPECT_EQ(debugout::Texts(), both);
+  }
 }
 
 class NoHostObject : public PluginTest {

@@ -81,6 +81,26 @@ TEST_F(Spine, DisplayNameIsTheSameForEveryProfileNameAndStaysValid) {
   EXPECT_STREQ(second, DisplayName);
 }
 
+// The display name comes from the library's own file name, cut at its last
+// dot only: a copy renamed "web.cam.dll" calls itself "web.cam".
+TEST_F(Spine, RenamedLibraryKeepsTheDotsOfItsName) {
+  struct Case {
+    const char* file;
+    const char* base;
+  } cases[] = {{"web.cam.dll", "web.cam"}, {"Cam2.plugin.DLL", "Cam2.plugin"}};
+  simhost::UnloadPlugin();
+  for (const Case& c : cases) {
+    std::string copy = ProgramDir() + "\\" + c.file;
+    ASSERT_TRUE(CopyFileA((ProgramDir() + "\\webcam.dll").c_str(), copy.c_str(), FALSE));
+    ASSERT_TRUE(simhost::LoadPlugin(copy.c_str())) << simhost::LastLoadError();
+    const char* name = simhost::Plugin().SetProName("profile");
+    EXPECT_EQ(std::string(name), std::string(c.base) + " Digitizing PlugIn - N.Sorvald Ver 1.0a P.Varkin");
+    simhost::UnloadPlugin();
+    DeleteFileA(copy.c_str());
+  }
+  ASSERT_TRUE(simhost::LoadPlugin((ProgramDir() + "\\webcam.dll").c_str()));
+}
+
 TEST_F(Spine, UpdateBeforePostInitOnlyCounts) {
   simhost::Plugin().Update();
   simhost::Plugin().Update();
