@@ -1,8 +1,10 @@
 #!/bin/bash
 # Installs what is missing, builds the plug-in and runs the demo: the
-# stand-in host loads webcam.dll and opens the camera window. Without a
-# display (or with --headless) it runs under Xvfb and saves a screenshot to
-# build/demo/screenshot.png.
+# stand-in host loads webcam.dll, shows the settings dialog once and opens
+# the camera window. Without a display (or with --headless) it runs under
+# Xvfb and saves screenshots to build/demo/: screenshot.png (the camera
+# window), settings.png and settings_de.png (the settings dialog in English
+# and German).
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
@@ -16,8 +18,15 @@ if [ -n "$DISPLAY" ] && [ "$1" != "--headless" ]; then
   WEBCAM_USE_DISPLAY=1 "$root/cmake/wine-run.sh" "$root/build/win/bin/demo.exe"
 else
   trap '"$root/cmake/wine-run.sh" --stop' EXIT
-  rm -f "$root/build/demo/screenshot.bmp"
-  "$root/cmake/wine-run.sh" "$root/build/win/bin/demo.exe" --screenshot 'Z:'"$root/build/demo/screenshot.bmp" --seconds 3
-  convert "$root/build/demo/screenshot.bmp" -alpha off "$root/build/demo/screenshot.png"
-  echo "screenshot: $root/build/demo/screenshot.png"
+  rm -f "$root/build/demo/"*.bmp
+  "$root/cmake/wine-run.sh" "$root/build/win/bin/demo.exe" --screenshot 'Z:'"$root/build/demo/screenshot.bmp" --seconds 3 \
+    --settings-screenshot 'Z:'"$root/build/demo/settings.bmp"
+  # The settings dialog once more in German: Wine takes the keyboard layout
+  # from the Unix locale.
+  LC_ALL=de_DE.UTF-8 "$root/cmake/wine-run.sh" "$root/build/win/bin/demo.exe" --seconds 1 \
+    --settings-screenshot 'Z:'"$root/build/demo/settings_de.bmp"
+  for shot in screenshot settings settings_de; do
+    convert "$root/build/demo/$shot.bmp" -alpha off "$root/build/demo/$shot.png"
+    echo "screenshot: $root/build/demo/$shot.png"
+  done
 fi

@@ -4,6 +4,8 @@
 //
 //   demo.exe                          runs until the host window is closed
 //   demo.exe --screenshot F.bmp --seconds N   runs N seconds, saves the screen
+//   demo.exe --settings-screenshot F.bmp      the settings dialog saved and
+//                                             cancelled instead of left to the user
 #include <windows.h>
 
 #include <cmath>
@@ -75,12 +77,38 @@ static bool SaveScreenshot(const char* path) {
   return ok;
 }
 
+// The settings dialog is modal: while it is up, this timer of the demo's
+// thread saves the screen once the dialog has painted, and cancels it.
+static const char* settingsScreenshot = nullptr;
+
+static void CALLBACK SaveSettingsDialog(HWND, UINT, UINT_PTR timer, DWORD) {
+  const int SettingsCancelButton = 2371;
+  HWND dialog = FindWindowA("#32770", "Webcam Settings");
+  if (!dialog || !IsWindowVisible(dialog)) return;
+  KillTimer(nullptr, timer);
+  UpdateWindow(dialog);
+  bool saved = SaveScreenshot(settingsScreenshot);
+  printf("demo: settings screenshot %s %s\n", settingsScreenshot, saved ? "saved" : "FAILED");
+  fflush(stdout);
+  SendMessageA(GetDlgItem(dialog, SettingsCancelButton), BM_CLICK, 0, 0);
+}
+
+// The host's configure command opens the plug-in's settings dialog once,
+// before the camera window (the dialog refuses to open beside it).
+static void ShowSettingsDialogOnce() {
+  for (int axis = 0; axis < 3; ++axis) simhost::SetAxisEnabled(axis, true);  // a machine with X, Y and Z
+  UINT_PTR timer = settingsScreenshot ? SetTimer(nullptr, 0, 300, SaveSettingsDialog) : 0;
+  simhost::Plugin().Config();
+  if (timer) KillTimer(nullptr, timer);
+}
+
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   const char* screenshot = nullptr;
   int seconds = 0;
   for (int i = 1; i < __argc; ++i) {
     if (!strcmp(__argv[i], "--screenshot") && i + 1 < __argc) screenshot = __argv[++i];
     else if (!strcmp(__argv[i], "--seconds") && i + 1 < __argc) seconds = atoi(__argv[++i]);
+    else if (!strcmp(__argv[i], "--settings-screenshot") && i + 1 < __argc) settingsScreenshot = __argv[++i];
   }
 
   HWND host = simhost::CreateMainWindow();
@@ -95,6 +123,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   std::string name = simhost::StartPlugin("");
   printf("demo: plug-in says \"%s\"\n", name.c_str());
   fflush(stdout);
+  ShowSettingsDialogOnce();
   simhost::SendPluginMenuCommand();
   simhost::StartUpdateTimer(100);
 
