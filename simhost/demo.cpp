@@ -5,8 +5,12 @@
 //
 //   demo.exe                      interactive: runs until the host window is
 //                                 closed; "calc offset" moves the machine
-//   demo.exe --screenshots DIR    scripted: walks through an offset move,
+//   demo.exe --screenshots DIR    scripted: sets the offset in the settings
+//                                 dialog and walks through an offset move,
 //                                 saving DIR\NN-step.bmp at each step
+//   demo.exe --settings-screenshot F.bmp
+//                                 only shows the settings dialog, saves it
+//                                 and cancels it (for a run in German)
 #include <windows.h>
 
 #include <cmath>
@@ -78,24 +82,6 @@ static bool SaveScreenshot(const char* path) {
   return ok;
 }
 
-// Settings of the demo operator: the camera sits 3 mm right of and 2 mm
-// in front of the spindle, the move runs at F200 after a confirmation.
-static void StoreDemoSettings() {
-  HKEY key;
-  if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Lumatek\\DirereVovOdo", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                      &key, nullptr) != ERROR_SUCCESS)
-    return;
-  const double offsetX = 3.0, offsetY = 2.0;
-  const DWORD one = 1, zero = 0, feed = 200;
-  RegSetValueExA(key, "Offset X", 0, REG_BINARY, reinterpret_cast<const BYTE*>(&offsetX), 8);
-  RegSetValueExA(key, "Offset Y", 0, REG_BINARY, reinterpret_cast<const BYTE*>(&offsetY), 8);
-  RegSetValueExA(key, "Offset X add", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4);
-  RegSetValueExA(key, "Offset Y add", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&zero), 4);
-  RegSetValueExA(key, "F speed", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&feed), 4);
-  RegSetValueExA(key, "Show warning", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4);
-  RegCloseKey(key);
-}
-
 static const char* screenshotDir = nullptr;
 static int stepNumber = 0;
 
@@ -143,6 +129,49 @@ static HWND FindCameraWindow() {
   return found;
 }
 
+// The settings dialog is modal: a timer of this thread, which the dialog's
+// own message loop runs, fills it in as the operator would: the camera sits
+// 3 mm right of and 2 mm in front of the spindle, the move runs at F200.
+static const char* settingsScreenshot = nullptr;
+
+static void Type(HWND dialog, int id, const char* text) {
+  SendDlgItemMessageA(dialog, id, EM_SETSEL, 0, -1);
+  SendDlgItemMessageA(dialog, id, EM_REPLACESEL, FALSE, LPARAM(text));
+}
+
+static void CALLBACK FillInSettings(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND dialog = FindWindowA("#32770", "Webcam Settings");
+  if (!dialog || !IsWindowVisible(dialog)) return;
+  KillTimer(nullptr, timer);
+  if (settingsScreenshot) {  // only the dialog as it opens
+    UpdateWindow(dialog);
+    bool saved = SaveScreenshot(settingsScreenshot);
+    printf("demo: settings screenshot %s %s\n", settingsScreenshot, saved ? "saved" : "FAILED");
+    fflush(stdout);
+    allSaved &= saved;
+    SendDlgItemMessageA(dialog, 2371, BM_CLICK, 0, 0);  // Cancel
+    return;
+  }
+  Type(dialog, 2364, "3,0");  // a comma is taken as the decimal mark
+  Type(dialog, 2365, "2.0");
+  SendDlgItemMessageA(dialog, 2394, BM_CLICK, 0, 0);  // X: add
+  SendDlgItemMessageA(dialog, 2397, BM_CLICK, 0, 0);  // Y: subtract
+  Type(dialog, 2405, "200");
+  if (IsDlgButtonChecked(dialog, 2372) != BST_CHECKED) SendDlgItemMessageA(dialog, 2372, BM_CLICK, 0, 0);
+  for (int box : {2381, 2383}) SendDlgItemMessageA(dialog, box, BM_CLICK, 0, 0);  // read-out of X and Y
+  UpdateWindow(dialog);
+  allSaved &= Step("settings", "the operator sets the offset (X +3, Y -2), F200 and the read-out of X and Y");
+  SendDlgItemMessageA(dialog, 2370, BM_CLICK, 0, 0);  // OK
+}
+
+// The host's configure command: the plug-in's settings dialog, modal.
+static void RunSettingsDialog() {
+  for (int axis = 0; axis < 3; ++axis) simhost::SetAxisEnabled(axis, true);  // a machine with X, Y and Z
+  UINT_PTR timer = SetTimer(nullptr, 0, 300, FillInSettings);
+  simhost::Plugin().Config();
+  KillTimer(nullptr, timer);
+}
+
 // The confirmation box runs its own message loop inside the button's
 // command; a timer of this thread sees it there, shows it, and says Yes.
 static void CALLBACK AnswerConfirmation(HWND, UINT, UINT_PTR timer, DWORD) {
@@ -155,6 +184,8 @@ static void CALLBACK AnswerConfirmation(HWND, UINT, UINT_PTR timer, DWORD) {
 
 // The scripted run: an offset move from start to the feed rate's restore.
 static void RunOffsetMove() {
+  RunSettingsDialog();
+  simhost::SendPluginMenuCommand();
   RunFor(1500);
   allSaved &= Step("camera-window", "the camera window shows the workpiece under the crosshair");
   HWND camera = FindCameraWindow();
@@ -178,9 +209,11 @@ static void RunOffsetMove() {
 }
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  for (int i = 1; i < __argc; ++i)
+  for (int i = 1; i < __argc; ++i) {
     if (!strcmp(__argv[i], "--screenshots") && i + 1 < __argc) screenshotDir = __argv[++i];
-  bool scripted = screenshotDir != nullptr;
+    else if (!strcmp(__argv[i], "--settings-screenshot") && i + 1 < __argc) settingsScreenshot = __argv[++i];
+  }
+  bool scripted = screenshotDir != nullptr || settingsScreenshot != nullptr;
 
   HWND host = simhost::CreateMainWindow();
   simhost::RegisterAutomation();
@@ -189,7 +222,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     return 1;
   }
   UseWorkpiecePicture();
-  StoreDemoSettings();
   simhost::ResetRecords();
   simhost::SetMachineTravel(12);  // 1.2 s an axis at ten ticks a second
   simhost::SetDro(800, 10.0);
@@ -198,12 +230,14 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   std::string name = simhost::StartPlugin("");
   printf("demo: plug-in says \"%s\"\n", name.c_str());
   fflush(stdout);
-  simhost::SendPluginMenuCommand();
   simhost::StartUpdateTimer(100);
 
-  if (scripted) {
+  if (settingsScreenshot) {
+    RunSettingsDialog();
+  } else if (scripted) {
     RunOffsetMove();
   } else {
+    simhost::SendPluginMenuCommand();
     MSG msg;
     while (IsWindow(host) && GetMessageA(&msg, nullptr, 0, 0) > 0) {
       TranslateMessage(&msg);

@@ -54,9 +54,13 @@ void CreateOverlayObjects() {
   CrosshairBrush = CreateSolidBrush(crosshair);
   LeaveCriticalSection(&OverlayLock);
 
-  // Registers "RichEdit20A" for the entry fields of both dialogs; loaded at
-  // every opening and never unloaded.
-  if (!LoadLibraryA("Riched20.dll")) ShowSystemErrorBox(Text(TxtRichEditMissing));
+  LoadRichEditLibrary();
+}
+
+bool LoadRichEditLibrary() {
+  if (LoadLibraryA("Riched20.dll")) return true;
+  ShowSystemErrorBox(Text(TxtRichEditMissing));
+  return false;
 }
 
 void ReplaceGroupPenAndBrush(bool circle, COLORREF colour) {

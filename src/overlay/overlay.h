@@ -18,6 +18,11 @@ extern CRITICAL_SECTION OverlayLock;
 // the colour settings, and the rich-edit library the entry fields need.
 void CreateOverlayObjects();
 
+// Registers "RichEdit20A" for the entry fields of both dialogs; loaded at
+// every opening of either and never unloaded. When it cannot be loaded, the
+// error box, and false.
+bool LoadRichEditLibrary();
+
 // Crosshair and circle (and first, when asked, the coordinate read-out)
 // straight into OverlayDC over whatever frame the capture window shows.
 // Draws nothing once the capture window is gone.

@@ -183,7 +183,9 @@ extern "C" __declspec(dllexport) void __cdecl Config() {
   OpenProfile = new CXMLProfile();
   if (CameraWindow && IsWindow(CameraWindow)) {
     ShowWarningBox(Text(TxtCameraWindowOpen));
-  } else {
+  } else if (LoadRichEditLibrary()) {
+    // The dialog's numeric fields are rich-edit controls: their library is
+    // loaded here too, so the dialog opens before the camera window ever has.
     DialogBoxParamA(PluginInstance, MAKEINTRESOURCEA(SettingsDialogResource), HostMainWindow,
                     SettingsDialogProc, 0);
   }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog_template.h"
 #include "harness.h"
 #include "overlay_util.h"
 
@@ -153,78 +154,15 @@ const ControlRow Controls[] = {
     {595, "Button", Push, 535, 310, 50, 14, L"\u00e4ndern"},
 };
 
-// One control of a DLGTEMPLATEEX.
-struct TemplateItem {
-  DWORD style;
-  short x, y, cx, cy;
-  DWORD id;
-  std::wstring cls, text;
-};
-
-const WORD* ReadSzOrOrd(const WORD* p, std::wstring* text) {
-  static const wchar_t* const atoms[] = {L"Button", L"Edit", L"Static", L"ListBox", L"ScrollBar", L"ComboBox"};
-  if (*p == 0xFFFF) {
-    WORD atom = p[1];
-    *text = atom >= 0x80 && atom <= 0x85 ? atoms[atom - 0x80] : L"#";
-    return p + 2;
-  }
-  *text = reinterpret_cast<const wchar_t*>(p);
-  return p + text->size() + 1;
-}
-
-const WORD* AlignDword(const WORD* p) {
-  return reinterpret_cast<const WORD*>((reinterpret_cast<UINT_PTR>(p) + 3) & ~UINT_PTR(3));
-}
-
-// The German template 962: its header fields and its controls.
-struct CameraTemplate {
-  DWORD style = 0;
-  short cx = 0, cy = 0;
-  std::wstring title, face;
-  WORD points = 0;
-  std::vector<TemplateItem> items;
-};
-
-bool ReadCameraTemplate(CameraTemplate* out) {
-  HMODULE plugin = simhost::PluginModule();
-  HRSRC found = FindResourceExA(plugin, MAKEINTRESOURCEA(5) /* RT_DIALOG */, MAKEINTRESOURCEA(962),
-                                MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN));
-  if (!found) return false;
-  const WORD* t = static_cast<const WORD*>(LockResource(LoadResource(plugin, found)));
-  if (!t || t[0] != 1 || t[1] != 0xFFFF) return false;
-  memcpy(&out->style, t + 6, 4);
-  WORD count = t[8];
-  out->cx = short(t[11]);
-  out->cy = short(t[12]);
-  std::wstring menu, cls;
-  const WORD* p = ReadSzOrOrd(t + 13, &menu);
-  p = ReadSzOrOrd(p, &cls);
-  p = ReadSzOrOrd(p, &out->title);
-  out->points = p[0];
-  p += 3;  // points, weight, italic and charset
-  p = ReadSzOrOrd(p, &out->face);
-  for (WORD i = 0; i < count; ++i) {
-    p = AlignDword(p);
-    TemplateItem item;
-    memcpy(&item.style, p + 4, 4);
-    item.x = short(p[6]);
-    item.y = short(p[7]);
-    item.cx = short(p[8]);
-    item.cy = short(p[9]);
-    memcpy(&item.id, p + 10, 4);
-    p = ReadSzOrOrd(p + 12, &item.cls);
-    p = ReadSzOrOrd(p, &item.text);
-    WORD extra = *p++;
-    p = reinterpret_cast<const WORD*>(reinterpret_cast<const BYTE*>(p) + extra);
-    out->items.push_back(item);
-  }
-  return true;
+// The German template 962.
+bool ReadCameraTemplate(DialogTemplate* out) {
+  return ReadDialogTemplate(simhost::PluginModule(), 962, MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN), out);
 }
 
 std::wstring Wide(const char* text) { return std::wstring(text, text + strlen(text)); }
 
 TEST_F(CameraWindowTest, TemplateIsGermanWithItsStyleSizeTitleAndControls) {
-  CameraTemplate t;
+  DialogTemplate t;
   ASSERT_TRUE(ReadCameraTemplate(&t));
   EXPECT_EQ(t.style, DWORD(DS_SETFONT | DS_FIXEDSYS | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME));
   EXPECT_EQ(t.cx, 608);
@@ -919,8 +857,7 @@ TEST_F(CameraWindowTest, AKeyCommitsTheFocusedEntryField) {
   EXPECT_TRUE(boxes::All().empty());
 }
 
-// Answers the colour dialog owned by `owner` with `button` (the harness's
-// box hook may answer it first).
+// Answers the colour dialog owned by `owner` with `button`.
 struct ColourDialogAnswer {
   HWND owner;
   int button;
@@ -942,7 +879,6 @@ DWORD WINAPI AnswerColourDialog(LPVOID param) {
 }
 
 void ClickSwatchAndAnswer(HWND camera, int swatch, int button) {
-  boxes::QueueAnswer(button);
   ColourDialogAnswer answer = {camera, button};
   HANDLE thread = CreateThread(nullptr, 0, AnswerColourDialog, &answer, 0, nullptr);
   Click(camera, swatch, STN_CLICKED);

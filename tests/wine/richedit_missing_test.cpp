@@ -1,5 +1,5 @@
 // The rich-edit library that the entry fields need cannot be loaded: the
-// camera window's opening reports it. Wine reads which libraries it must not
+// camera window's opening and the settings dialog's report it. Wine reads which libraries it must not
 // load when a process starts, so the test runs its body in a second copy of
 // this program started with the library switched off for it.
 #include "harness.h"
@@ -14,14 +14,15 @@ const char* const ChildMarker = "WEBCAM_RICHEDIT_MISSING_CHILD";
 
 const char* const AppDefaultsKey = "Software\\Wine\\AppDefaults\\richedit_missing_test.exe";
 
-// Runs this program's test again in a child process for which Wine's own
+// Runs the current test again in a child process for which Wine's own
 // settings switch riched20.dll off; the child's exit code is its result.
 DWORD RunInChildWithoutRichEdit() {
   reg::WriteValue((std::string(AppDefaultsKey) + "\\DllOverrides").c_str(), "riched20", REG_SZ, "", 1);
   char self[MAX_PATH] = {};
   GetModuleFileNameA(nullptr, self, MAX_PATH - 1);
   SetEnvironmentVariableA(ChildMarker, "1");
-  std::string command = std::string("\"") + self + "\" --gtest_filter=RichEditMissingTest.*";
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string command = std::string("\"") + self + "\" --gtest_filter=" + test->test_suite_name() + "." + test->name();
   STARTUPINFOA start = {};
   start.cb = sizeof start;
   start.dwFlags = STARTF_USESTDHANDLES;
@@ -44,6 +45,18 @@ DWORD RunInChildWithoutRichEdit() {
 
 class RichEditMissingTest : public PluginTest {};
 
+bool settingsDialogOpened = false;
+
+LRESULT CALLBACK EndSettingsDialog(int code, WPARAM wParam, LPARAM lParam) {
+  auto* msg = reinterpret_cast<CWPRETSTRUCT*>(lParam);
+  if (code == HC_ACTION && msg->message == WM_INITDIALOG && GetDlgItem(msg->hwnd, 2370) &&
+      GetDlgItem(msg->hwnd, 2382)) {
+    settingsDialogOpened = true;
+    EndDialog(msg->hwnd, 0);
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 TEST_F(RichEditMissingTest, OpeningReportsTheMissingLibraryInAnErrorBox) {
   if (!getenv(ChildMarker)) {
     EXPECT_EQ(RunInChildWithoutRichEdit(), 0u) << "the test failed in the process without riched20.dll";
@@ -64,6 +77,29 @@ TEST_F(RichEditMissingTest, OpeningReportsTheMissingLibraryInAnErrorBox) {
   EXPECT_EQ(box.buttons, std::vector<int>{IDOK});
   EXPECT_FALSE(box.hasOwner);
   EXPECT_TRUE(box.taskModal);
+}
+
+TEST_F(RichEditMissingTest, ConfigReportsTheMissingLibraryAndOpensNoDialog) {
+  if (!getenv(ChildMarker)) {
+    EXPECT_EQ(RunInChildWithoutRichEdit(), 0u) << "the test failed in the process without riched20.dll";
+    return;
+  }
+  ASSERT_EQ(LoadLibraryA("riched20.dll"), nullptr) << "Wine loads the library all the same";
+
+  Start();
+  // A settings dialog that opened all the same is ended at once, so that
+  // the test can say so instead of waiting.
+  HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROCRET, EndSettingsDialog, nullptr, GetCurrentThreadId());
+  simhost::Plugin().Config();
+  UnhookWindowsHookEx(hook);
+  EXPECT_FALSE(settingsDialogOpened);
+
+  ASSERT_EQ(boxes::All().size(), 1u);
+  const BoxRecord& box = boxes::All().front();
+  EXPECT_EQ(box.text, "Datei RichEd20.dll nicht gefunden");
+  EXPECT_EQ(box.caption, "Direre VovOdo FEHLER");
+  EXPECT_EQ(box.icon, BoxIcon::Error);
+  EXPECT_FALSE(box.hasOwner);
 }
 
 }  // namespace

@@ -35,12 +35,31 @@ static BOOL CALLBACK DisabledOther(HWND window, LPARAM param) {
   return TRUE;
 }
 
+static BOOL CALLBACK OnlyBoxControls(HWND child, LPARAM param) {
+  int id = GetDlgCtrlID(child);
+  if ((id >= IDOK && id <= 11) || id == 0x14 || id == 0x440 || id == 0xFFFF) return TRUE;
+  *reinterpret_cast<bool*>(param) = false;
+  return FALSE;
+}
+
+// A message box holds its text (static 0xFFFF), its icon (0x14 on Windows,
+// 0x440 in Wine's box) and its buttons (IDOK to IDCONTINUE), nothing else.
+// The system's colour and font choosers and the plug-in's own dialogs (whose
+// group boxes have no id either) are left to the tests that open them.
+static bool IsMessageBox(HWND dialog) {
+  char cls[32] = {};
+  if (!GetClassNameA(dialog, cls, sizeof cls) || strcmp(cls, "#32770") != 0) return false;
+  HWND text = GetDlgItem(dialog, 0xFFFF);
+  if (!text || !GetClassNameA(text, cls, sizeof cls) || _stricmp(cls, "Static") != 0) return false;
+  bool onlyBoxControls = true;
+  EnumChildWindows(dialog, OnlyBoxControls, LPARAM(&onlyBoxControls));
+  return onlyBoxControls;
+}
+
 static LRESULT CALLBACK HookProc(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HC_ACTION) {
     auto* msg = reinterpret_cast<CWPRETSTRUCT*>(lParam);
-    char cls[32] = {};
-    if (msg->message == WM_INITDIALOG && GetClassNameA(msg->hwnd, cls, sizeof cls) && strcmp(cls, "#32770") == 0 &&
-        GetDlgItem(msg->hwnd, 0xFFFF)) {
+    if (msg->message == WM_INITDIALOG && IsMessageBox(msg->hwnd)) {
       HWND box = msg->hwnd;
       BoxRecord r;
       char text[1024] = {};
