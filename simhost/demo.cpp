@@ -5,8 +5,9 @@
 //
 //   demo.exe                      interactive: runs until the host window is
 //                                 closed; "calc offset" moves the machine
-//   demo.exe --screenshots DIR    scripted: sets the offset in the settings
-//                                 dialog and walks through an offset move,
+//   demo.exe --screenshots DIR    scripted: the operator's story (offset set
+//                                 in the settings dialog, read-out on,
+//                                 crosshair aimed at a hole, offset move),
 //                                 saving DIR\NN-step.bmp at each step
 //   demo.exe --settings-screenshot F.bmp
 //                                 only shows the settings dialog, saves it
@@ -157,8 +158,9 @@ static void CALLBACK FillInSettings(HWND, UINT, UINT_PTR timer, DWORD) {
   SendDlgItemMessageA(dialog, 2394, BM_CLICK, 0, 0);  // X: add
   SendDlgItemMessageA(dialog, 2397, BM_CLICK, 0, 0);  // Y: subtract
   Type(dialog, 2405, "200");
-  if (IsDlgButtonChecked(dialog, 2372) != BST_CHECKED) SendDlgItemMessageA(dialog, 2372, BM_CLICK, 0, 0);
-  for (int box : {2381, 2383}) SendDlgItemMessageA(dialog, box, BM_CLICK, 0, 0);  // read-out of X and Y
+  // Show warning, and the read-out of X and Y.
+  for (int box : {2372, 2381, 2383})
+    if (IsDlgButtonChecked(dialog, box) != BST_CHECKED) SendDlgItemMessageA(dialog, box, BM_CLICK, 0, 0);
   UpdateWindow(dialog);
   allSaved &= Step("settings", "the operator sets the offset (X +3, Y -2), F200 and the read-out of X and Y");
   SendDlgItemMessageA(dialog, 2370, BM_CLICK, 0, 0);  // OK
@@ -183,7 +185,25 @@ static void CALLBACK AnswerConfirmation(HWND, UINT, UINT_PTR timer, DWORD) {
 }
 
 // The scripted run: an offset move from start to the feed rate's restore.
-static void RunOffsetMove() {
+// The operator jogs the machine with the host's own controls: the position
+// moves evenly to the target over about ms milliseconds.
+static void JogTo(double x, double y, DWORD ms) {
+  const double fromX = simhost::Dro(800), fromY = simhost::Dro(801);
+  DWORD start = GetTickCount();
+  for (DWORD elapsed = 0; elapsed < ms; elapsed = GetTickCount() - start) {
+    double f = double(elapsed) / ms;
+    simhost::SetDro(800, fromX + (x - fromX) * f);
+    simhost::SetDro(801, fromY + (y - fromY) * f);
+    RunFor(20);
+  }
+  simhost::SetDro(800, x);
+  simhost::SetDro(801, y);
+}
+
+// The scripted run, as an operator sets the spindle over a hole: the
+// camera-to-spindle offset is set once, the crosshair is aimed at the hole,
+// and "calc offset" brings the spindle to where the camera looked.
+static void RunOperatorStory() {
   RunSettingsDialog();
   simhost::SendPluginMenuCommand();
   RunFor(1500);
@@ -195,6 +215,14 @@ static void RunOffsetMove() {
     allSaved = false;
     return;
   }
+  if (IsDlgButtonChecked(camera, 2380) != BST_CHECKED)
+    SendDlgItemMessageA(camera, 2380, BM_CLICK, 0, 0);  // "Show coordinates"
+  RunFor(800);
+  allSaved &= Step("readout-on", "the read-out shows the machine's X and Y over the picture");
+  JogTo(25.0, 25.0, 2500);
+  RunFor(600);
+  allSaved &= Step("aimed-at-hole", "the operator has jogged the crosshair onto the hole at X 25, Y 25");
+
   SetTimer(nullptr, 0, 300, AnswerConfirmation);
   SendMessageA(button, BM_CLICK, 0, 0);  // returns once both lines are handed over
   for (const std::string& line : simhost::GCodeLines()) printf("demo: host received \"%s\"\n", line.c_str());
@@ -203,7 +231,7 @@ static void RunOffsetMove() {
   RunFor(1200);
   allSaved &= Step("moving-y", "X has arrived, the head travels in Y");
   RunFor(2500);
-  allSaved &= Step("arrived", "the move is done: the feed rate is the operator's again");
+  allSaved &= Step("arrived", "the spindle is over the hole; the feed rate is the operator's again");
   for (const auto& call : simhost::SetDroCalls())
     printf("demo: plug-in wrote DRO %d = %.1f\n", call.first, call.second);
 }
@@ -235,7 +263,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   if (settingsScreenshot) {
     RunSettingsDialog();
   } else if (scripted) {
-    RunOffsetMove();
+    // The story starts from the settings of a new installation.
+    RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Lumatek\\DirereVovOdo");  // it has no subkeys
+    RunOperatorStory();
   } else {
     simhost::SendPluginMenuCommand();
     MSG msg;
