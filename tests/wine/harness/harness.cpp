@@ -35,12 +35,18 @@ static BOOL CALLBACK DisabledOther(HWND window, LPARAM param) {
   return TRUE;
 }
 
+// A message box has no entry field; a dialog with one (the colour chooser)
+// is left to the test that opened it.
+static bool IsMessageBox(HWND dialog) {
+  char cls[32] = {};
+  return GetClassNameA(dialog, cls, sizeof cls) && strcmp(cls, "#32770") == 0 && GetDlgItem(dialog, 0xFFFF) &&
+         !FindWindowExA(dialog, nullptr, "Edit", nullptr);
+}
+
 static LRESULT CALLBACK HookProc(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HC_ACTION) {
     auto* msg = reinterpret_cast<CWPRETSTRUCT*>(lParam);
-    char cls[32] = {};
-    if (msg->message == WM_INITDIALOG && GetClassNameA(msg->hwnd, cls, sizeof cls) && strcmp(cls, "#32770") == 0 &&
-        GetDlgItem(msg->hwnd, 0xFFFF)) {
+    if (msg->message == WM_INITDIALOG && IsMessageBox(msg->hwnd)) {
       HWND box = msg->hwnd;
       BoxRecord r;
       char text[1024] = {};
