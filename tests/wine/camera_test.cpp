@@ -321,7 +321,7 @@ TEST_F(CameraWindowTest, OpensInEnglishWithTitleReadoutsAndThePicture) {
   EXPECT_EQ(r.top, 0);
   EXPECT_EQ(r.right, 640);
   EXPECT_EQ(r.bottom, 480);
-  EXPECT_EQ(DWORD(GetWindowLongA(w.capture, GWL_STYLE)) & 0x50040000u, 0x50040000u);
+  EXPECT_EQ(DWORD(GetWindowLongA(w.capture, GWL_STYLE)), 0x50040000u);  // child, visible, sizing border
   EXPECT_EQ(GetDlgCtrlID(w.capture), 40001);
   EXPECT_EQ(WindowText(w.capture), "Camera");
 
