@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -188,6 +189,10 @@ TEST_F(OverlayTest, DrawingFromBothThreadsWhilePensAreReplaced) {
   LiveCounts after = CountLiveObjects();
   EXPECT_EQ(after.pens, before.pens);
   EXPECT_EQ(after.brushes, before.brushes);
+  // Every swatch fill takes a device context and must give it back; Wine's
+  // cache of window device contexts keeps one of its own now and then, a
+  // leak per fill would show as hundreds.
+  EXPECT_LE(std::abs(after.dcs - before.dcs), 2) << before.dcs << " device contexts before, " << after.dcs << " after";
 }
 
 // "Size view window relative": the overlay is centred in the smaller of the
@@ -268,6 +273,92 @@ TEST_F(OverlayTest, ReadoutLinesStandInWhiteBoxesAtTheTopLeft) {
   // The crosshair is drawn over the picture as without the read-out.
   EXPECT_EQ(p.At(326, 240), CrosshairColour);
   EXPECT_EQ(p.At(325, 240), Background);
+}
+
+// Each shown axis with a value whose line differs from every other line in
+// length and digits, X hidden so that its row stays free. The rows are read
+// back by drawing the expected lines the way the plug-in draws them (the
+// same font, TextOutA at the same place with a fresh context's black text on
+// white) over the picture's colour, and comparing pixel for pixel: a line
+// from the wrong DRO, in another format or in another row does not match.
+TEST_F(OverlayTest, ReadoutRowsShowEachShownAxisFromItsDroInItsFormat) {
+  WriteSetting("Show coords", 1);
+  const struct Axis {
+    const char* setting;
+    int dro;
+    double value;
+    const char* line;  // null: hidden
+  } axes[] = {
+      {"Show pos of axis X", 800, 5.5, nullptr},
+      {"Show pos of axis Y", 801, 12.5, "Y  12.5000"},
+      {"Show pos of axis Z", 802, -273.15, "Z  -273.1500"},
+      {"Show pos of axis A", 803, 7.0, "A  7.0000"},
+      {"Show pos of axis B", 804, -0.00004, nullptr},
+      {"Show pos of axis C", 805, 98765.43214, "C  98765.4321"},
+  };
+  for (const Axis& a : axes) {
+    WriteSetting(a.setting, a.line ? 1 : 0);
+    simhost::SetDro(a.dro, a.value);
+  }
+  Open();
+  RunPassWithGrab();
+
+  // The same lines drawn by the test into a picture of the same colour.
+  const int width = 240, height = 120;
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HDC memory = CreateCompatibleDC(nullptr);
+  HBITMAP dib = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(dib, nullptr);
+  HGDIOBJ oldBitmap = SelectObject(memory, dib);
+  HBRUSH picture = CreateSolidBrush(Background);
+  RECT all = {0, 0, width, height};
+  FillRect(memory, &all, picture);
+  DeleteObject(picture);
+  HFONT font = DefaultReadoutFont();
+  HGDIOBJ oldFont = SelectObject(memory, font);
+  TEXTMETRICA tm = {};
+  GetTextMetricsA(memory, &tm);
+  const int h = tm.tmHeight;
+  ASSERT_GT(h, 5);
+  int y = 10, rows = 0;
+  for (const Axis& a : axes) {
+    if (a.dro != 800 && a.line) y += h;
+    if (a.line) {
+      TextOutA(memory, 10, y, a.line, int(strlen(a.line)));
+      ++rows;
+    }
+  }
+  ASSERT_LE(10 + (rows + 1) * h, height);
+  GdiFlush();
+  const unsigned char* b = static_cast<const unsigned char*>(bits);
+
+  ClientPixels p = ReadClientPixels(w_.capture);
+  ASSERT_GE(p.width, width);
+  int wrong = 0, ink = 0;
+  std::string firstWrong;
+  for (int row = 0; row < height; ++row)
+    for (int x = 0; x < width; ++x) {
+      const unsigned char* e = b + 4 * (size_t(row) * width + x);
+      COLORREF expected = RGB(e[2], e[1], e[0]);
+      if (expected != Background && expected != White) ++ink;
+      if (p.At(x, row) != expected && wrong++ < 8)
+        firstWrong += " (" + std::to_string(x) + "," + std::to_string(row) + ")=" + Hex(p.At(x, row)) + "/" +
+                      Hex(expected);
+    }
+  SelectObject(memory, oldFont);
+  DeleteObject(font);
+  SelectObject(memory, oldBitmap);
+  DeleteObject(dib);
+  DeleteDC(memory);
+  EXPECT_GT(ink, 100) << "the test drew no text";
+  EXPECT_EQ(wrong, 0) << "read-out pixels (read/expected):" << firstWrong;
 }
 
 TEST_F(OverlayTest, NoReadoutWhileShowCoordsIsOff) {
