@@ -10,6 +10,7 @@
 #include <string>
 
 #include "camera/camera_ids.h"
+#include "imports.h"
 #include "overlay_util.h"
 #include "simcam.h"
 
@@ -193,6 +194,103 @@ TEST_F(OverlayTest, DrawingFromBothThreadsWhilePensAreReplaced) {
   // cache of window device contexts keeps one of its own now and then, a
   // leak per fill would show as hundreds.
   EXPECT_LE(std::abs(after.dcs - before.dcs), 2) << before.dcs << " device contexts before, " << after.dcs << " after";
+}
+
+// The overlay's lock, seen from outside: the refresh thread is held inside
+// a GDI call of its drawing (the test stands in for the library's import of
+// Arc, drawn last of crosshair and circle, or of TextOutA, the read-out),
+// which it makes while it holds the lock. Meanwhile the host's thread
+// draws, or replaces a pen and its swatch; that must wait until the
+// refresh thread is let go.
+struct HeldDrawing {
+  DWORD hostThread = 0;
+  LONG armed = 0;
+  HANDLE entered = nullptr;
+  HANDLE release = nullptr;
+  volatile LONG released = 0;
+  const char* heldIn = "";
+};
+HeldDrawing held;
+decltype(&Arc) realArc = nullptr;
+decltype(&TextOutA) realTextOut = nullptr;
+
+// On the refresh thread, once armed: tells the test and waits to be let go.
+void HoldRefreshThread(const char* function) {
+  if (GetCurrentThreadId() == held.hostThread || !InterlockedExchange(&held.armed, 0)) return;
+  held.heldIn = function;
+  SetEvent(held.entered);
+  WaitForSingleObject(held.release, 5000);
+}
+
+BOOL WINAPI HeldArc(HDC dc, int left, int top, int right, int bottom, int x1, int y1, int x2, int y2) {
+  HoldRefreshThread("Arc");
+  return realArc(dc, left, top, right, bottom, x1, y1, x2, y2);
+}
+
+BOOL WINAPI HeldTextOut(HDC dc, int x, int y, LPCSTR text, int length) {
+  HoldRefreshThread("TextOutA");
+  return realTextOut(dc, x, y, text, length);
+}
+
+DWORD WINAPI LetGoLater(LPVOID) {
+  Sleep(300);
+  InterlockedExchange(&held.released, 1);
+  SetEvent(held.release);
+  return 0;
+}
+
+TEST_F(OverlayTest, HostsDrawingWaitsWhileTheRefreshThreadDraws) {
+  WriteSetting("Show coords", 1);
+  WriteSetting("Show pos of axis X", 1);
+  Open();
+  RunPassWithGrab();
+  ImportPatch arc(simhost::PluginModule(), "gdi32.dll", "Arc", reinterpret_cast<const void*>(HeldArc));
+  ImportPatch text(simhost::PluginModule(), "gdi32.dll", "TextOutA", reinterpret_cast<const void*>(HeldTextOut));
+  ASSERT_TRUE(arc.applied() && text.applied());
+  realArc = arc.original<decltype(&Arc)>();
+  realTextOut = text.original<decltype(&TextOutA)>();
+  held.hostThread = GetCurrentThreadId();
+  held.entered = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  held.release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+
+  // With the read-out on, its TextOutA comes first and holds the thread;
+  // without it, the circle's Arc does.
+  const struct {
+    const char* heldIn;
+    const char* hostAction;
+    int control, position;
+    bool showCoords;
+  } rows[] = {
+      {"Arc", "angle drag draws", IDC_ANGLE_BAR, 450, false},
+      {"Arc", "colour drag replaces the pen", IDC_CROSSHAIR_RED, 100, false},
+      {"TextOutA", "angle drag draws", IDC_ANGLE_BAR, 900, true},
+      {"TextOutA", "colour drag replaces the pen", IDC_CIRCLE_GREEN, 100, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string("held in ") + row.heldIn + ", " + row.hostAction);
+    CheckDlgButton(w_.camera, IDC_SHOW_COORDS, row.showCoords ? BST_CHECKED : BST_UNCHECKED);
+    SendMessageA(w_.camera, WM_COMMAND, MAKEWPARAM(IDC_SHOW_COORDS, BN_CLICKED), 0);
+    ResetEvent(held.release);
+    held.released = 0;
+    InterlockedExchange(&held.armed, 1);
+    simhost::Tick();
+    ASSERT_TRUE(WaitUntil([] { return WaitForSingleObject(held.entered, 0) == WAIT_OBJECT_0; }))
+        << "the refresh thread did not draw";
+    EXPECT_STREQ(held.heldIn, row.heldIn);
+
+    HANDLE letGo = CreateThread(nullptr, 0, LetGoLater, nullptr, 0, nullptr);
+    DWORD start = GetTickCount();
+    DragThumb(w_.camera, row.control, row.position);
+    DWORD waited = GetTickCount() - start;
+    EXPECT_EQ(held.released, 1) << "the host's thread went on after " << waited << " ms while the refresh thread drew";
+    WaitForSingleObject(letGo, 5000);
+    CloseHandle(letGo);
+    simhost::PumpMessages(50);
+  }
+  held.armed = 0;
+  SetEvent(held.release);
+  CloseHandle(held.entered);
+  CloseHandle(held.release);
 }
 
 // "Size view window relative": the overlay is centred in the smaller of the
