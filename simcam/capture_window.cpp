@@ -88,6 +88,11 @@ LRESULT OnDisconnect() {
   return TRUE;
 }
 
+bool FormatReadFails() {
+  StateLock lock;
+  return State.formatReadFails;
+}
+
 // wParam 0 or no buffer: the size of the format. Otherwise copies what fits
 // into the buffer of wParam bytes and returns the count copied.
 LRESULT OnGetVideoFormat(WPARAM size, LPARAM buffer) {
@@ -98,6 +103,7 @@ LRESULT OnGetVideoFormat(WPARAM size, LPARAM buffer) {
   }
   if (format.empty()) return 0;
   if (size == 0 || buffer == 0) return LRESULT(format.size());
+  if (FormatReadFails()) return 0;
   const size_t count = std::min(size_t(size), format.size());
   std::memcpy(reinterpret_cast<void*>(buffer), format.data(), count);
   return LRESULT(count);

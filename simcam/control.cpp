@@ -27,6 +27,7 @@ void ResetStateLocked() {
   State.dialogHeight = 480;
   State.dialogExtraBytes = 0;
   std::memset(State.failing, 0, sizeof State.failing);
+  State.formatReadFails = false;
   State.createFails = false;
   State.picture = SimCamUniform;
   State.colour = RGB(32, 64, 96);
@@ -98,6 +99,11 @@ void __cdecl SimCamSetFailing(UINT message, int fails) {
   if (message < WM_CAP_START || message > WM_CAP_END) return;
   StateLock lock;
   State.failing[message - WM_CAP_START] = fails != 0;
+}
+
+void __cdecl SimCamSetFormatReadFails(int fails) {
+  StateLock lock;
+  State.formatReadFails = fails != 0;
 }
 
 void __cdecl SimCamSetCreateFails(int fails) {

@@ -6,8 +6,9 @@
 //
 // Defaults (SimCamReset): one driver at index 0 ("SimCam Driver 0", version
 // "1.0"), a 640x480 24-bit format with no bytes after the header, a format
-// dialog, dialogs that leave the format alone, no request failing, a uniform
-// picture of RGB(32, 64, 96), machine position 0, 0 and no position callback.
+// dialog, dialogs that leave the format alone, no request failing (nor the
+// format read alone), a uniform picture of RGB(32, 64, 96), machine position
+// 0, 0 and no position callback.
 //
 // The capture window answers WM_CAP_DRIVER_CONNECT, WM_CAP_DRIVER_DISCONNECT,
 // WM_CAP_SET_PREVIEWRATE, WM_CAP_GET_VIDEOFORMAT, WM_CAP_DRIVER_GET_CAPS,
@@ -73,6 +74,10 @@ void __cdecl SimCamSetFormatDialog(int present);
 void __cdecl SimCamSetDialogEffect(int effect, int width, int height, int extraBytes);
 // Whether the capture message fails (answers 0).
 void __cdecl SimCamSetFailing(UINT message, int fails);
+// Whether the format read into a buffer fails (answers 0, copies nothing)
+// while the size question still answers: a driver that reports a format
+// but cannot hand it over.
+void __cdecl SimCamSetFormatReadFails(int fails);
 // Whether capCreateCaptureWindowA fails (returns NULL).
 void __cdecl SimCamSetCreateFails(int fails);
 // The picture (SimCamPicture) and the colour of SimCamUniform.
@@ -112,6 +117,7 @@ struct SimCamApi {
   decltype(&SimCamSetFormatDialog) SetFormatDialog;
   decltype(&SimCamSetDialogEffect) SetDialogEffect;
   decltype(&SimCamSetFailing) SetFailing;
+  decltype(&SimCamSetFormatReadFails) SetFormatReadFails;
   decltype(&SimCamSetCreateFails) SetCreateFails;
   decltype(&SimCamSetPicture) SetPicture;
   decltype(&SimCamSetMachinePosition) SetMachinePosition;
@@ -147,6 +153,7 @@ inline SimCamApi LoadSimCamApi() {
   ok &= ResolveSimCamFunction(api.module, "SimCamSetFormatDialog", &api.SetFormatDialog);
   ok &= ResolveSimCamFunction(api.module, "SimCamSetDialogEffect", &api.SetDialogEffect);
   ok &= ResolveSimCamFunction(api.module, "SimCamSetFailing", &api.SetFailing);
+  ok &= ResolveSimCamFunction(api.module, "SimCamSetFormatReadFails", &api.SetFormatReadFails);
   ok &= ResolveSimCamFunction(api.module, "SimCamSetCreateFails", &api.SetCreateFails);
   ok &= ResolveSimCamFunction(api.module, "SimCamSetPicture", &api.SetPicture);
   ok &= ResolveSimCamFunction(api.module, "SimCamSetMachinePosition", &api.SetMachinePosition);

@@ -35,6 +35,7 @@ struct SimCamState {
   int dialogHeight;
   int dialogExtraBytes;
   bool failing[CaptureMessageCount];
+  bool formatReadFails;
   bool createFails;
   int picture;
   COLORREF colour;

@@ -134,4 +134,50 @@ TEST_F(NoHostObject, StopPlugWithoutPostInitLeavesTheHostsComAlone) {
   EXPECT_TRUE(stillInitialised);
 }
 
+// The whole host on a thread of its own, where nothing else initialises COM:
+// OLE once, the host's object registered there, post-initialisation,
+// StopPlug. The plug-in's own initialisation must be undone exactly once:
+// the host's apartment is still there after StopPlug, and gone after the
+// host's one uninitialisation.
+struct ComUse {
+  bool attached = false;
+  bool afterStop = false;
+  bool afterHostsEnd = true;
+};
+
+DWORD WINAPI RunHostOnFreshThread(LPVOID param) {
+  auto* use = static_cast<ComUse*>(param);
+  OleInitialize(nullptr);
+  if (simhost::RegisterAutomation()) {
+    simhost::StartPlugin("");
+    use->attached = simhost::CodeObjectRequests() == 1;
+    simhost::StopPlugin();
+    use->afterStop = HostApartmentIsSingleThreaded();
+    simhost::RevokeAutomation();
+  }
+  OleUninitialize();
+  use->afterHostsEnd = HostApartmentIsSingleThreaded();
+  return 0;
+}
+
+TEST_F(NoHostObject, ComUseOfAFullStartIsUndoneOnceAtStopPlug) {
+  ComUse use;
+  HANDLE thread = CreateThread(nullptr, 0, RunHostOnFreshThread, &use, 0, nullptr);
+  ASSERT_NE(thread, nullptr);
+  // The plug-in adds its menu item to the host window of this thread: its
+  // messages are taken while the other thread runs.
+  DWORD start = GetTickCount();
+  while (MsgWaitForMultipleObjects(1, &thread, FALSE, 100, QS_ALLINPUT) != WAIT_OBJECT_0 &&
+         GetTickCount() - start < 20000)
+    simhost::PumpMessages();
+  bool ended = WaitForSingleObject(thread, 0) == WAIT_OBJECT_0;
+  CloseHandle(thread);
+  ASSERT_TRUE(ended) << "the host thread did not finish";
+  stopped_ = true;
+  EXPECT_TRUE(use.attached) << "post-initialisation did not reach the host's object";
+  EXPECT_TRUE(use.afterStop) << "StopPlug ended the host's own COM use";
+  EXPECT_FALSE(use.afterHostsEnd) << "the plug-in's COM initialisation was left open";
+  EXPECT_TRUE(boxes::All().empty());
+}
+
 }  // namespace

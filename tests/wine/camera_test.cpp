@@ -2,15 +2,22 @@
 // the capture requests in their order, the failure ends, the driver's
 // dialogs, the sizing, the closing with its store and the overlay controls.
 #include <windows.h>
+#include <cderr.h>
+#include <colordlg.h>
 #include <commctrl.h>
+#include <commdlg.h>
 #include <vfw.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dialog_template.h"
 #include "harness.h"
+#include "imports.h"
 #include "overlay_util.h"
 
 namespace {
@@ -101,7 +108,7 @@ class CameraWindowTest : public PluginTest {
 struct ControlRow {
   int id;
   const char* cls;
-  DWORD style;  // bits that must be set besides WS_CHILD and WS_VISIBLE
+  DWORD style;  // the whole style word but WS_CHILD and WS_VISIBLE
   short x, y, cx, cy;
   const wchar_t* text;  // the template's text, or null where it is relabelled
 };
@@ -111,30 +118,33 @@ const DWORD Entry = ES_CENTER | WS_BORDER | ES_WANTRETURN | ES_AUTOHSCROLL | WS_
 const DWORD Swatch = WS_BORDER | SS_NOTIFY;
 const DWORD Check = BS_AUTOCHECKBOX | WS_TABSTOP;
 const DWORD Push = BS_PUSHBUTTON | WS_TABSTOP;
+// A text label of the template (the resource compiler's LTEXT) starts a
+// group, as labels do for the keyboard.
+const DWORD Label = SS_LEFT | WS_GROUP;
 
 // The 38 controls of template 962 in template order.
 const ControlRow Controls[] = {
     {789, "msctls_trackbar32", Trackbar, 463, 31, 17, 70, nullptr},
     {2344, "msctls_trackbar32", Trackbar, 499, 31, 17, 70, nullptr},
     {2345, "msctls_trackbar32", Trackbar, 533, 31, 17, 70, nullptr},
-    {2352, "Static", SS_LEFT, 461, 17, 16, 8, nullptr},
-    {2360, "Static", SS_LEFT, 495, 17, 22, 8, nullptr},
-    {2361, "Static", SS_LEFT, 525, 17, 36, 8, nullptr},
+    {2352, "Static", Label, 461, 17, 16, 8, nullptr},
+    {2360, "Static", Label, 495, 17, 22, 8, nullptr},
+    {2361, "Static", Label, 525, 17, 36, 8, nullptr},
     {2356, "RichEdit20A", Entry | ES_NUMBER, 458, 101, 26, 14, L""},
     {2357, "RichEdit20A", Entry, 494, 101, 26, 14, L""},
     {2358, "Static", SS_CENTER | WS_BORDER, 532, 101, 20, 11, L""},
-    {-1, "Static", SS_LEFT, 556, 102, 10, 8, L"ms"},
+    {-1, "Static", Label, 556, 102, 10, 8, L"ms"},
     {2380, "Button", Check, 454, 119, 85, 10, nullptr},
     {564, "Button", Check, 454, 135, 85, 10, nullptr},
     {565, "Button", Check, 27, 349, 99, 10, nullptr},
     {2362, "Button", BS_GROUPBOX, 451, 151, 55, 95, nullptr},
     {2363, "Button", BS_GROUPBOX, 515, 150, 55, 95, nullptr},
-    {-1, "Static", SS_LEFT, 461, 161, 8, 8, L"R"},
-    {-1, "Static", SS_LEFT, 477, 161, 8, 8, L"G"},
-    {-1, "Static", SS_LEFT, 491, 161, 8, 8, L"B"},
-    {-1, "Static", SS_LEFT, 519, 161, 8, 8, L"R"},
-    {-1, "Static", SS_LEFT, 533, 161, 8, 8, L"G"},
-    {-1, "Static", SS_LEFT, 547, 161, 8, 8, L"B"},
+    {-1, "Static", Label, 461, 161, 8, 8, L"R"},
+    {-1, "Static", Label, 477, 161, 8, 8, L"G"},
+    {-1, "Static", Label, 491, 161, 8, 8, L"B"},
+    {-1, "Static", Label, 519, 161, 8, 8, L"R"},
+    {-1, "Static", Label, 533, 161, 8, 8, L"G"},
+    {-1, "Static", Label, 547, 161, 8, 8, L"B"},
     {2346, "ScrollBar", SBS_VERT, 461, 172, 10, 54, nullptr},
     {2347, "ScrollBar", SBS_VERT, 477, 172, 10, 54, nullptr},
     {2348, "ScrollBar", SBS_VERT, 491, 172, 10, 54, nullptr},
@@ -147,10 +157,10 @@ const ControlRow Controls[] = {
     {2359, "Button", Push, 453, 273, 59, 14, L"Einstellugen"},
     {2393, "Button", Push, 534, 252, 58, 33, nullptr},
     {2399, "Button", BS_GROUPBOX, 450, 294, 139, 40, nullptr},
-    {2400, "Static", SS_LEFT, 458, 310, 20, 8, nullptr},
-    {2401, "Static", SS_LEFT, 460, 324, 18, 8, nullptr},
-    {2402, "Static", SS_LEFT, 493, 310, 33, 8, L"0"},
-    {2403, "Static", SS_LEFT, 493, 324, 33, 8, L"0"},
+    {2400, "Static", Label, 458, 310, 20, 8, nullptr},
+    {2401, "Static", Label, 460, 324, 18, 8, nullptr},
+    {2402, "Static", Label, 493, 310, 33, 8, L"0"},
+    {2403, "Static", Label, 493, 324, 33, 8, L"0"},
     {595, "Button", Push, 535, 310, 50, 14, L"\u00e4ndern"},
 };
 
@@ -177,13 +187,9 @@ TEST_F(CameraWindowTest, TemplateIsGermanWithItsStyleSizeTitleAndControls) {
     SCOPED_TRACE(testing::Message() << "control " << i << " id " << row.id);
     EXPECT_EQ(item.id, DWORD(row.id));
     EXPECT_EQ(_wcsicmp(item.cls.c_str(), Wide(row.cls).c_str()), 0);  // class names ignore case
-    DWORD must = row.style | WS_CHILD | WS_VISIBLE;
-    EXPECT_EQ(item.style & must, must);
-    // The kind of button or static exactly; the entry fields without
-    // digits-only where the angle is typed.
-    if (row.cls == std::string("Button")) EXPECT_EQ(item.style & BS_TYPEMASK, row.style & BS_TYPEMASK);
-    if (row.cls == std::string("Static")) EXPECT_EQ(item.style & SS_TYPEMASK, row.style & SS_TYPEMASK);
-    if (row.id == 2357) EXPECT_EQ(item.style & ES_NUMBER, 0u);
+    // The whole style word: a bit too many (a disabled or read-only field,
+    // a trackbar with tool tips) is as wrong as one too few.
+    EXPECT_EQ(item.style, row.style | WS_CHILD | WS_VISIBLE) << std::hex << item.style;
     EXPECT_EQ(item.x, row.x);
     EXPECT_EQ(item.y, row.y);
     EXPECT_EQ(item.cx, row.cx);
@@ -253,7 +259,7 @@ TEST_F(CameraWindowTest, OpensInEnglishWithTitleReadoutsAndThePicture) {
   EXPECT_EQ(r.top, 0);
   EXPECT_EQ(r.right, 640);
   EXPECT_EQ(r.bottom, 480);
-  EXPECT_EQ(DWORD(GetWindowLongA(w.capture, GWL_STYLE)) & 0x50040000u, 0x50040000u);
+  EXPECT_EQ(DWORD(GetWindowLongA(w.capture, GWL_STYLE)), 0x50040000u);  // child, visible, sizing border
   EXPECT_EQ(GetDlgCtrlID(w.capture), 40001);
   EXPECT_EQ(WindowText(w.capture), "Camera");
 
@@ -509,6 +515,93 @@ TEST_F(CameraWindowTest, ReportFlagShowsFailedRequestsUntilTheNextOpening) {
   ASSERT_NE(w.camera, nullptr);
   Click(w.camera, 595);
   EXPECT_TRUE(boxes::All().empty());
+}
+
+// The opening reads the format's size, then the format; a driver that
+// answers the size but fails the read leaves the picture as it was created
+// (the host's client size), the read-outs at the template's "0", and the
+// opening goes on to the capabilities, the scaling and the grab.
+TEST_F(CameraWindowTest, OpeningSkipsAFailedFormatReadAndGoesOn) {
+  SimCam().SetFormatReadFails(1);
+  CameraWindows w = Open();
+  ASSERT_NE(w.camera, nullptr);
+  std::vector<SimCamRequest> r = Requests();
+  const UINT expected[] = {WM_CAP_DRIVER_CONNECT, WM_CAP_SET_PREVIEWRATE, WM_CAP_GET_VIDEOFORMAT,
+                           WM_CAP_GET_VIDEOFORMAT, WM_CAP_DRIVER_GET_CAPS, WM_CAP_SET_SCALE,
+                           WM_CAP_GRAB_FRAME};
+  ASSERT_GE(r.size(), 7u);
+  for (size_t i = 0; i < 7; ++i) EXPECT_EQ(r[i].message, expected[i]) << i;
+  EXPECT_EQ(r[2].result, LRESULT(sizeof(BITMAPINFOHEADER)));
+  EXPECT_NE(r[3].lParamSet, 0);
+  EXPECT_EQ(r[3].result, 0);
+  EXPECT_EQ(ControlText(w.camera, 2402), "0");
+  EXPECT_EQ(ControlText(w.camera, 2403), "0");
+  RECT host = {}, capture = {};
+  GetClientRect(simhost::MainWindow(), &host);
+  GetWindowRect(w.capture, &capture);
+  EXPECT_EQ(capture.right - capture.left, host.right);
+  EXPECT_EQ(capture.bottom - capture.top, host.bottom);
+  EXPECT_TRUE(boxes::All().empty()) << "reports are off at every opening";
+  EXPECT_EQ(SimCam().GrabCount(), 1);
+}
+
+// Each driver request behind the two buttons failing on its own, with the
+// report flag on: the report, the requests that still follow, and the
+// picture size afterwards. Confirming either dialog would switch the driver
+// to 320 x 240.
+TEST_F(CameraWindowTest, EachFailedDriverRequestOfTheButtonsIsReportedAndTheHandlerGoesOn) {
+  const UINT Dialog = WM_CAP_DLG_VIDEOFORMAT, Source = WM_CAP_DLG_VIDEOSOURCE, Format = WM_CAP_GET_VIDEOFORMAT,
+             Grab = WM_CAP_GRAB_FRAME;
+  const struct Row {
+    const char* what;
+    int button;
+    UINT failing;          // a request that fails whole, or 0
+    bool formatReadFails;  // the read fails, the size question answers
+    const char* report;    // null: none
+    std::vector<UINT> requests;
+    const char* width;  // 2402 afterwards
+  } rows[] = {
+      {"format dialog", 595, Dialog, false, "Error capDlgVideoFormat", {Dialog, Format, Format, Grab}, "640"},
+      {"format size", 595, Format, false, "Error capGetVideoFormat", {Dialog, Format, Grab}, "640"},
+      {"format read after 595", 595, 0, true, nullptr, {Dialog, Format, Format, Grab}, "640"},
+      {"source dialog", 2359, Source, false, "Error capDlgVideoSource", {Source, Format, Format}, "640"},
+      {"format read after 2359", 2359, 0, true, "Error capGetVideoFormat", {Source, Format, Format}, "640"},
+      {"nothing", 595, 0, false, nullptr, {Dialog, Format, Format, Grab}, "320"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    SimCam().Reset();
+    SimCam().SetDialogEffect(SimCamDialogSetsFormat, 320, 240, 0);
+    CameraWindows w = Open();
+    ASSERT_NE(w.camera, nullptr);
+    HWND report = CreateWindowA("Button", "report", WS_CHILD | BS_AUTOCHECKBOX, 0, 0, 10, 10, w.camera,
+                                HMENU(2392), nullptr, nullptr);
+    ASSERT_NE(report, nullptr);
+    CheckDlgButton(w.camera, 2392, BST_CHECKED);
+    Click(w.camera, 2392);
+    boxes::Clear();
+    SimCam().ClearRequests();
+    if (row.failing) SimCam().SetFailing(row.failing, 1);
+    SimCam().SetFormatReadFails(row.formatReadFails);
+
+    Click(w.camera, row.button);
+
+    EXPECT_EQ(RequestMessages(), row.requests);
+    if (row.report) {
+      ASSERT_EQ(boxes::All().size(), 1u);
+      EXPECT_EQ(boxes::All()[0].text, row.report);
+      EXPECT_EQ(boxes::All()[0].caption, "Direre VovOdo ERROR");
+      EXPECT_EQ(boxes::All()[0].icon, BoxIcon::Error);
+      EXPECT_FALSE(boxes::All()[0].taskModal);
+    } else {
+      EXPECT_TRUE(boxes::All().empty());
+    }
+    ASSERT_TRUE(IsWindow(w.camera)) << "the window stays";
+    EXPECT_EQ(ControlText(w.camera, 2402), row.width);
+    RECT c = ClientRectOf(w.camera, w.capture);
+    EXPECT_EQ(c.right - c.left, atoi(row.width));
+    Click(w.camera, 2393);
+  }
 }
 
 // ---------------------------------------------------------------- closing
@@ -773,28 +866,81 @@ TEST_F(CameraWindowTest, ColourBarsSaveAtOnceAndFillTheSwatch) {
   EXPECT_EQ(reg::ReadDword("Color value blue crosshair"), 200u);
 }
 
+// The beeps the plug-in sounds, as Beep's arguments: the test stands in for
+// the library's import of Beep.
+std::vector<std::pair<DWORD, DWORD>> beeps;
+
+BOOL WINAPI RecordBeep(DWORD frequency, DWORD duration) {
+  beeps.emplace_back(frequency, duration);
+  return TRUE;
+}
+
+using Beeps = std::vector<std::pair<DWORD, DWORD>>;
+const std::pair<DWORD, DWORD> LimitBeep(200, 400);
+
+// The camera window's EN_CHANGE reports from one entry field, counted
+// while `action` runs.
+int changeReportsFrom = 0;
+int changeReports = 0;
+WNDPROC cameraProc = nullptr;
+
+LRESULT CALLBACK CountChangeReports(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND && HIWORD(wParam) == EN_CHANGE && LOWORD(wParam) == changeReportsFrom) ++changeReports;
+  return CallWindowProcA(cameraProc, window, message, wParam, lParam);
+}
+
+int ChangeReports(HWND camera, int id, const std::function<void()>& action) {
+  changeReportsFrom = id;
+  changeReports = 0;
+  cameraProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(camera, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountChangeReports)));
+  action();
+  SetWindowLongPtrA(camera, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(cameraProc));
+  return changeReports;
+}
+
 TEST_F(CameraWindowTest, EntryFieldsCheckWhatIsTyped) {
   CameraWindows w = Open();
   ASSERT_NE(w.camera, nullptr);
   HWND circle = GetDlgItem(w.camera, 2356);
   HWND angle = GetDlgItem(w.camera, 2357);
+  beeps.clear();
+  ImportPatch beep(simhost::PluginModule(), "kernel32.dll", "Beep", reinterpret_cast<const void*>(RecordBeep));
+  ASSERT_TRUE(beep.applied());
 
   SetWindowTextA(circle, "250");
   EXPECT_EQ(TrackbarPos(w.camera, 789), 250);
-  // An invalid character is cut; the value stays.
-  SetWindowTextA(circle, "12a");
+  // An invalid character is cut and the cut text written back. Whether the
+  // field then reports that write-back as a change of its own is the
+  // control's affair (Wine's rich edit does not); without a second report
+  // the value stays, with one the cut text counts as typed.
+  int reports = ChangeReports(w.camera, 2356, [&] { SetWindowTextA(circle, "12a"); });
+  ASSERT_GE(reports, 1);
   EXPECT_EQ(ControlText(w.camera, 2356), "12");
-  EXPECT_EQ(TrackbarPos(w.camera, 789), 250);
+  EXPECT_EQ(TrackbarPos(w.camera, 789), reports == 1 ? 250 : 12) << reports << " change reports";
   ASSERT_EQ(boxes::All().size(), 1u);
   EXPECT_EQ(boxes::All()[0].text, "Invalid character");
   EXPECT_EQ(boxes::All()[0].caption, "Direre VovOdo ERROR");
   EXPECT_EQ(boxes::All()[0].icon, BoxIcon::None);
-  // Above 1000: the field shows the value again.
+  // The second report as a control that makes one sends it: "12" is taken,
+  // and no second box.
+  Click(w.camera, 2356, EN_CHANGE);
+  EXPECT_EQ(ControlText(w.camera, 2356), "12");
+  EXPECT_EQ(TrackbarPos(w.camera, 789), 12);
+  EXPECT_EQ(boxes::All().size(), 1u);
+  SetWindowTextA(circle, "250");
+  EXPECT_TRUE(beeps.empty());
+  // Above 1000: the field shows the value again, with the limit's beep.
   SetWindowTextA(circle, "1500");
   EXPECT_EQ(ControlText(w.camera, 2356), "250");
   EXPECT_EQ(TrackbarPos(w.camera, 789), 250);
+  EXPECT_EQ(beeps, Beeps{LimitBeep});
+  SetWindowTextA(circle, "1000");  // the limit itself is taken
+  EXPECT_EQ(TrackbarPos(w.camera, 789), 1000);
+  SetWindowTextA(circle, "250");
   SetWindowTextA(circle, "");
   EXPECT_EQ(TrackbarPos(w.camera, 789), 10);  // CircleSize 0, the thumb at its lowest
+  EXPECT_EQ(beeps.size(), 1u);
 
   boxes::Clear();
   SetWindowTextA(angle, "45,5");
@@ -805,9 +951,14 @@ TEST_F(CameraWindowTest, EntryFieldsCheckWhatIsTyped) {
   EXPECT_EQ(boxes::All()[0].text, "More then 1 delimiter");
   EXPECT_EQ(ControlText(w.camera, 2357), "1.2.3");
   EXPECT_EQ(TrackbarPos(w.camera, 2344), 455);
+  SetWindowTextA(angle, "180");  // the limit itself is taken
+  EXPECT_EQ(TrackbarPos(w.camera, 2344), 1800);
+  SetWindowTextA(angle, "45,5");
+  EXPECT_EQ(beeps.size(), 1u);
   SetWindowTextA(angle, "181");
   EXPECT_EQ(ControlText(w.camera, 2357), "45.5");
   EXPECT_EQ(TrackbarPos(w.camera, 2344), 455);
+  EXPECT_EQ(beeps, (Beeps{LimitBeep, LimitBeep}));
 
   // A text longer than the field's buffer is not read cut off: "1." and 200
   // digits would read as 1.2 degrees.
@@ -820,6 +971,8 @@ TEST_F(CameraWindowTest, EntryFieldsCheckWhatIsTyped) {
   SetWindowTextA(circle, longCircle.c_str());
   EXPECT_EQ(ControlText(w.camera, 2356), "250");
   EXPECT_EQ(TrackbarPos(w.camera, 789), 250);
+  // Both long texts were turned down as above the limit.
+  EXPECT_EQ(beeps, (Beeps{LimitBeep, LimitBeep, LimitBeep, LimitBeep}));
 }
 
 TEST_F(CameraWindowTest, AKeyCommitsTheFocusedEntryField) {
@@ -857,10 +1010,12 @@ TEST_F(CameraWindowTest, AKeyCommitsTheFocusedEntryField) {
   EXPECT_TRUE(boxes::All().empty());
 }
 
-// Answers the colour dialog owned by `owner` with `button`.
+// Answers the colour dialog owned by `owner` with `button`, after typing
+// `colour` into its red, green and blue fields unless it is CLR_INVALID.
 struct ColourDialogAnswer {
   HWND owner;
   int button;
+  COLORREF colour;
 };
 
 DWORD WINAPI AnswerColourDialog(LPVOID param) {
@@ -870,6 +1025,11 @@ DWORD WINAPI AnswerColourDialog(LPVOID param) {
     HWND dialog = FindWindowExA(nullptr, nullptr, "#32770", nullptr);
     for (; dialog; dialog = FindWindowExA(nullptr, dialog, "#32770", nullptr)) {
       if (GetWindow(dialog, GW_OWNER) == answer->owner && IsWindowVisible(dialog)) {
+        if (answer->colour != CLR_INVALID) {
+          SetDlgItemInt(dialog, COLOR_RED, GetRValue(answer->colour), FALSE);
+          SetDlgItemInt(dialog, COLOR_GREEN, GetGValue(answer->colour), FALSE);
+          SetDlgItemInt(dialog, COLOR_BLUE, GetBValue(answer->colour), FALSE);
+        }
         PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(answer->button, BN_CLICKED), 0);
         return 1;
       }
@@ -878,12 +1038,147 @@ DWORD WINAPI AnswerColourDialog(LPVOID param) {
   return 0;
 }
 
-void ClickSwatchAndAnswer(HWND camera, int swatch, int button) {
-  ColourDialogAnswer answer = {camera, button};
+// Whether the dialog came and was answered.
+bool ClickSwatchAndAnswer(HWND camera, int swatch, int button, COLORREF colour = CLR_INVALID) {
+  ColourDialogAnswer answer = {camera, button, colour};
   HANDLE thread = CreateThread(nullptr, 0, AnswerColourDialog, &answer, 0, nullptr);
   Click(camera, swatch, STN_CLICKED);
   WaitForSingleObject(thread, 10000);
+  DWORD answered = 0;
+  GetExitCodeThread(thread, &answered);
   CloseHandle(thread);
+  return answered == 1;
+}
+
+// The centre pixel of a swatch after the window has repainted.
+COLORREF SwatchColour(HWND camera, int swatch) {
+  InvalidateRect(camera, nullptr, TRUE);
+  UpdateWindow(camera);
+  simhost::PumpMessages(20);
+  ClientPixels p = ReadClientPixels(GetDlgItem(camera, swatch));
+  return p.width > 2 && p.height > 2 ? p.At(p.width / 2, p.height / 2) : CLR_INVALID;
+}
+
+// Whether the circle's outline at its upper left (default size 50 around
+// the middle of a 640 x 480 picture) shows `colour` after a refresh pass
+// has grabbed a fresh frame and drawn over it.
+bool CircleDrawnIn(HWND capture, COLORREF colour) {
+  // The refresh thread's first wake-up only draws; every later one grabs.
+  LONG grabs = SimCam().GrabCount();
+  for (int i = 0; i < 4 && SimCam().GrabCount() == grabs; ++i) {
+    simhost::Tick();
+    WaitUntil([&] { return SimCam().GrabCount() != grabs; }, 1000);
+  }
+  if (SimCam().GrabCount() == grabs) return false;
+  return WaitUntil([&] { return AnyPixelOfColour(capture, 298, 218, 308, 228, colour); });
+}
+
+// The colour dialog answered with a colour of the operator's: the group's
+// fields, bars, swatch, pen and registry values all take it.
+TEST_F(CameraWindowTest, ColourChooserTakesTheChosenColourForPenSwatchBarsAndRegistry) {
+  const COLORREF chosen = RGB(17, 200, 90);
+  CameraWindows w = Open();
+  ASSERT_NE(w.camera, nullptr);
+  ASSERT_TRUE(CircleDrawnIn(w.capture, RGB(255, 0, 0))) << "the default circle colour first";
+
+  ASSERT_TRUE(ClickSwatchAndAnswer(w.camera, 2353, IDOK, chosen)) << "no colour dialog";
+  EXPECT_TRUE(boxes::All().empty());
+  EXPECT_EQ(reg::ReadDword("Color value red circle"), 17u);
+  EXPECT_EQ(reg::ReadDword("Color value green circle"), 200u);
+  EXPECT_EQ(reg::ReadDword("Color value blue circle"), 90u);
+  EXPECT_EQ(GetScrollPos(GetDlgItem(w.camera, 2346), SB_CTL), 17);
+  EXPECT_EQ(GetScrollPos(GetDlgItem(w.camera, 2347), SB_CTL), 200);
+  EXPECT_EQ(GetScrollPos(GetDlgItem(w.camera, 2348), SB_CTL), 90);
+  EXPECT_EQ(SwatchColour(w.camera, 2353), chosen);
+  EXPECT_EQ(SwatchColour(w.camera, 2355), RGB(255, 0, 0)) << "the other group is untouched";
+  EXPECT_EQ(reg::ReadDword("Color value red crosshair"), 255u);
+
+  EXPECT_TRUE(CircleDrawnIn(w.capture, chosen)) << "the pass did not draw with the new pen";
+  EXPECT_FALSE(AnyPixelOfColour(w.capture, 298, 218, 308, 228, RGB(255, 0, 0))) << "the old pen is still drawn";
+}
+
+// What the plug-in hands the colour dialog, and how a failed dialog is
+// answered: the test stands in for ChooseColorA and CommDlgExtendedError.
+struct ColourDialogCall {
+  int calls = 0;
+  CHOOSECOLORA record = {};
+  COLORREF custom[16] = {};
+  bool customGiven = false;
+  DWORD error = 0;
+};
+ColourDialogCall colourDialogCall;
+
+BOOL WINAPI FailingChooseColor(CHOOSECOLORA* choose) {
+  ++colourDialogCall.calls;
+  colourDialogCall.record = *choose;
+  colourDialogCall.customGiven = choose->lpCustColors != nullptr;
+  if (choose->lpCustColors) memcpy(colourDialogCall.custom, choose->lpCustColors, sizeof colourDialogCall.custom);
+  return FALSE;
+}
+
+DWORD WINAPI GivenCommDlgError() { return colourDialogCall.error; }
+
+TEST_F(CameraWindowTest, FailedColourDialogIsReportedAndTheColourKept) {
+  CameraWindows w = Open();
+  ASSERT_NE(w.camera, nullptr);
+  DragThumb(w.camera, 2350, 70);  // crosshair 255, 70, 0
+  ImportPatch choose(simhost::PluginModule(), "comdlg32.dll", "ChooseColorA",
+                     reinterpret_cast<const void*>(FailingChooseColor));
+  ImportPatch error(simhost::PluginModule(), "comdlg32.dll", "CommDlgExtendedError",
+                    reinterpret_cast<const void*>(GivenCommDlgError));
+  ASSERT_TRUE(choose.applied() && error.applied());
+
+  const struct {
+    DWORD code;
+    const char* text;  // null: no report
+  } rows[] = {
+      {0, nullptr},  // cancelled
+      {CDERR_STRUCTSIZE, "Choosecolor CDERR_STRUCTSIZE"},
+      {CDERR_INITIALIZATION, "Choosecolor CDERR_INITIALIZITATION"},
+      {CDERR_LOCKRESFAILURE, "Choosecolor CDERR_LOCKRESFAILURE"},
+      {9, "Choosecolor unknown error nmb:9"},
+      {CDERR_MEMLOCKFAILURE, "Choosecolor CDERR_MEMLOCKFAILURE"},
+      {CDERR_NOHOOK, "Choosecolor CDERR_NOHOOK"},
+      {CDERR_REGISTERMSGFAIL, "Choosecolor unknown error nmb:12"},
+      {CCERR_CHOOSECOLORCODES, "Choosecolor unknown error nmb:20480"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.code);
+    colourDialogCall = ColourDialogCall();
+    colourDialogCall.error = row.code;
+    boxes::Clear();
+    reg::DeleteValue(reg::SettingsKey, "Color value green crosshair");
+    Click(w.camera, 2355, STN_CLICKED);
+
+    ASSERT_EQ(colourDialogCall.calls, 1);
+    const CHOOSECOLORA& r = colourDialogCall.record;
+    EXPECT_EQ(r.lStructSize, 36u);
+    EXPECT_EQ(r.hwndOwner, w.camera);
+    EXPECT_EQ(r.hInstance, nullptr);
+    EXPECT_EQ(r.rgbResult, RGB(255, 70, 0));
+    EXPECT_EQ(r.Flags, DWORD(CC_RGBINIT | CC_FULLOPEN | CC_ANYCOLOR));
+    EXPECT_EQ(r.lpfnHook, nullptr);
+    EXPECT_EQ(r.lpTemplateName, nullptr);
+    ASSERT_TRUE(colourDialogCall.customGiven);
+    for (COLORREF c : colourDialogCall.custom) EXPECT_EQ(c, RGB(0, 0, 0));
+
+    if (row.text) {
+      ASSERT_EQ(boxes::All().size(), 1u);
+      const BoxRecord& box = boxes::All()[0];
+      EXPECT_EQ(box.text, row.text);
+      EXPECT_EQ(box.caption, "Direre VovOdo ERROR");
+      EXPECT_EQ(box.icon, BoxIcon::Error);
+      EXPECT_EQ(box.buttons, std::vector<int>{IDOK});
+      EXPECT_TRUE(box.taskModal);
+      EXPECT_FALSE(box.hasOwner);
+    } else {
+      EXPECT_TRUE(boxes::All().empty());
+    }
+    // The colour stays, and the swatch painter stores it again.
+    EXPECT_EQ(reg::ReadDword("Color value green crosshair"), 70u);
+    EXPECT_EQ(GetScrollPos(GetDlgItem(w.camera, 2350), SB_CTL), 70);
+  }
+  EXPECT_EQ(SwatchColour(w.camera, 2355), RGB(255, 70, 0));
 }
 
 TEST_F(CameraWindowTest, ColourChooserKeepsTheColourWhenCancelledAndStoresIt) {
@@ -894,13 +1189,13 @@ TEST_F(CameraWindowTest, ColourChooserKeepsTheColourWhenCancelledAndStoresIt) {
   reg::DeleteValue(reg::SettingsKey, "Color value red crosshair");
   boxes::Clear();
 
-  ClickSwatchAndAnswer(w.camera, 2353, IDCANCEL);
+  ASSERT_TRUE(ClickSwatchAndAnswer(w.camera, 2353, IDCANCEL));
   // The only dialog was the colour dialog itself: no error report.
-  for (const BoxRecord& box : boxes::All()) EXPECT_NE(box.caption, "Direre VovOdo ERROR");
+  EXPECT_TRUE(boxes::All().empty());
   EXPECT_EQ(reg::ReadDword("Color value green circle"), 40u);
   EXPECT_EQ(GetScrollPos(GetDlgItem(w.camera, 2347), SB_CTL), 40);
 
-  ClickSwatchAndAnswer(w.camera, 2355, IDOK);  // the colour it started with
+  ASSERT_TRUE(ClickSwatchAndAnswer(w.camera, 2355, IDOK));  // the colour it started with
   EXPECT_EQ(reg::ReadDword("Color value red crosshair"), 255u);
   EXPECT_EQ(GetScrollPos(GetDlgItem(w.camera, 2349), SB_CTL), 255);
   EXPECT_TRUE(IsWindow(w.camera));

@@ -5,10 +5,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
 #include "camera/camera_ids.h"
+#include "imports.h"
 #include "overlay_util.h"
 #include "simcam.h"
 
@@ -188,6 +190,107 @@ TEST_F(OverlayTest, DrawingFromBothThreadsWhilePensAreReplaced) {
   LiveCounts after = CountLiveObjects();
   EXPECT_EQ(after.pens, before.pens);
   EXPECT_EQ(after.brushes, before.brushes);
+  // Every swatch fill takes a device context and must give it back; Wine's
+  // cache of window device contexts keeps one of its own now and then, a
+  // leak per fill would show as hundreds.
+  EXPECT_LE(std::abs(after.dcs - before.dcs), 2) << before.dcs << " device contexts before, " << after.dcs << " after";
+}
+
+// The overlay's lock, seen from outside: the refresh thread is held inside
+// a GDI call of its drawing (the test stands in for the library's import of
+// Arc, drawn last of crosshair and circle, or of TextOutA, the read-out),
+// which it makes while it holds the lock. Meanwhile the host's thread
+// draws, or replaces a pen and its swatch; that must wait until the
+// refresh thread is let go.
+struct HeldDrawing {
+  DWORD hostThread = 0;
+  LONG armed = 0;
+  HANDLE entered = nullptr;
+  HANDLE release = nullptr;
+  volatile LONG released = 0;
+  const char* heldIn = "";
+};
+HeldDrawing held;
+decltype(&Arc) realArc = nullptr;
+decltype(&TextOutA) realTextOut = nullptr;
+
+// On the refresh thread, once armed: tells the test and waits to be let go.
+void HoldRefreshThread(const char* function) {
+  if (GetCurrentThreadId() == held.hostThread || !InterlockedExchange(&held.armed, 0)) return;
+  held.heldIn = function;
+  SetEvent(held.entered);
+  WaitForSingleObject(held.release, 5000);
+}
+
+BOOL WINAPI HeldArc(HDC dc, int left, int top, int right, int bottom, int x1, int y1, int x2, int y2) {
+  HoldRefreshThread("Arc");
+  return realArc(dc, left, top, right, bottom, x1, y1, x2, y2);
+}
+
+BOOL WINAPI HeldTextOut(HDC dc, int x, int y, LPCSTR text, int length) {
+  HoldRefreshThread("TextOutA");
+  return realTextOut(dc, x, y, text, length);
+}
+
+DWORD WINAPI LetGoLater(LPVOID) {
+  Sleep(300);
+  InterlockedExchange(&held.released, 1);
+  SetEvent(held.release);
+  return 0;
+}
+
+TEST_F(OverlayTest, HostsDrawingWaitsWhileTheRefreshThreadDraws) {
+  WriteSetting("Show coords", 1);
+  WriteSetting("Show pos of axis X", 1);
+  Open();
+  RunPassWithGrab();
+  ImportPatch arc(simhost::PluginModule(), "gdi32.dll", "Arc", reinterpret_cast<const void*>(HeldArc));
+  ImportPatch text(simhost::PluginModule(), "gdi32.dll", "TextOutA", reinterpret_cast<const void*>(HeldTextOut));
+  ASSERT_TRUE(arc.applied() && text.applied());
+  realArc = arc.original<decltype(&Arc)>();
+  realTextOut = text.original<decltype(&TextOutA)>();
+  held.hostThread = GetCurrentThreadId();
+  held.entered = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  held.release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+
+  // With the read-out on, its TextOutA comes first and holds the thread;
+  // without it, the circle's Arc does.
+  const struct {
+    const char* heldIn;
+    const char* hostAction;
+    int control, position;
+    bool showCoords;
+  } rows[] = {
+      {"Arc", "angle drag draws", IDC_ANGLE_BAR, 450, false},
+      {"Arc", "colour drag replaces the pen", IDC_CROSSHAIR_RED, 100, false},
+      {"TextOutA", "angle drag draws", IDC_ANGLE_BAR, 900, true},
+      {"TextOutA", "colour drag replaces the pen", IDC_CIRCLE_GREEN, 100, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string("held in ") + row.heldIn + ", " + row.hostAction);
+    CheckDlgButton(w_.camera, IDC_SHOW_COORDS, row.showCoords ? BST_CHECKED : BST_UNCHECKED);
+    SendMessageA(w_.camera, WM_COMMAND, MAKEWPARAM(IDC_SHOW_COORDS, BN_CLICKED), 0);
+    ResetEvent(held.release);
+    held.released = 0;
+    InterlockedExchange(&held.armed, 1);
+    simhost::Tick();
+    ASSERT_TRUE(WaitUntil([] { return WaitForSingleObject(held.entered, 0) == WAIT_OBJECT_0; }))
+        << "the refresh thread did not draw";
+    EXPECT_STREQ(held.heldIn, row.heldIn);
+
+    HANDLE letGo = CreateThread(nullptr, 0, LetGoLater, nullptr, 0, nullptr);
+    DWORD start = GetTickCount();
+    DragThumb(w_.camera, row.control, row.position);
+    DWORD waited = GetTickCount() - start;
+    EXPECT_EQ(held.released, 1) << "the host's thread went on after " << waited << " ms while the refresh thread drew";
+    WaitForSingleObject(letGo, 5000);
+    CloseHandle(letGo);
+    simhost::PumpMessages(50);
+  }
+  held.armed = 0;
+  SetEvent(held.release);
+  CloseHandle(held.entered);
+  CloseHandle(held.release);
 }
 
 // "Size view window relative": the overlay is centred in the smaller of the
@@ -268,6 +371,92 @@ TEST_F(OverlayTest, ReadoutLinesStandInWhiteBoxesAtTheTopLeft) {
   // The crosshair is drawn over the picture as without the read-out.
   EXPECT_EQ(p.At(326, 240), CrosshairColour);
   EXPECT_EQ(p.At(325, 240), Background);
+}
+
+// Each shown axis with a value whose line differs from every other line in
+// length and digits, X hidden so that its row stays free. The rows are read
+// back by drawing the expected lines the way the plug-in draws them (the
+// same font, TextOutA at the same place with a fresh context's black text on
+// white) over the picture's colour, and comparing pixel for pixel: a line
+// from the wrong DRO, in another format or in another row does not match.
+TEST_F(OverlayTest, ReadoutRowsShowEachShownAxisFromItsDroInItsFormat) {
+  WriteSetting("Show coords", 1);
+  const struct Axis {
+    const char* setting;
+    int dro;
+    double value;
+    const char* line;  // null: hidden
+  } axes[] = {
+      {"Show pos of axis X", 800, 5.5, nullptr},
+      {"Show pos of axis Y", 801, 12.5, "Y  12.5000"},
+      {"Show pos of axis Z", 802, -273.15, "Z  -273.1500"},
+      {"Show pos of axis A", 803, 7.0, "A  7.0000"},
+      {"Show pos of axis B", 804, -0.00004, nullptr},
+      {"Show pos of axis C", 805, 98765.43214, "C  98765.4321"},
+  };
+  for (const Axis& a : axes) {
+    WriteSetting(a.setting, a.line ? 1 : 0);
+    simhost::SetDro(a.dro, a.value);
+  }
+  Open();
+  RunPassWithGrab();
+
+  // The same lines drawn by the test into a picture of the same colour.
+  const int width = 240, height = 120;
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HDC memory = CreateCompatibleDC(nullptr);
+  HBITMAP dib = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(dib, nullptr);
+  HGDIOBJ oldBitmap = SelectObject(memory, dib);
+  HBRUSH picture = CreateSolidBrush(Background);
+  RECT all = {0, 0, width, height};
+  FillRect(memory, &all, picture);
+  DeleteObject(picture);
+  HFONT font = DefaultReadoutFont();
+  HGDIOBJ oldFont = SelectObject(memory, font);
+  TEXTMETRICA tm = {};
+  GetTextMetricsA(memory, &tm);
+  const int h = tm.tmHeight;
+  ASSERT_GT(h, 5);
+  int y = 10, rows = 0;
+  for (const Axis& a : axes) {
+    if (a.dro != 800 && a.line) y += h;
+    if (a.line) {
+      TextOutA(memory, 10, y, a.line, int(strlen(a.line)));
+      ++rows;
+    }
+  }
+  ASSERT_LE(10 + (rows + 1) * h, height);
+  GdiFlush();
+  const unsigned char* b = static_cast<const unsigned char*>(bits);
+
+  ClientPixels p = ReadClientPixels(w_.capture);
+  ASSERT_GE(p.width, width);
+  int wrong = 0, ink = 0;
+  std::string firstWrong;
+  for (int row = 0; row < height; ++row)
+    for (int x = 0; x < width; ++x) {
+      const unsigned char* e = b + 4 * (size_t(row) * width + x);
+      COLORREF expected = RGB(e[2], e[1], e[0]);
+      if (expected != Background && expected != White) ++ink;
+      if (p.At(x, row) != expected && wrong++ < 8)
+        firstWrong += " (" + std::to_string(x) + "," + std::to_string(row) + ")=" + Hex(p.At(x, row)) + "/" +
+                      Hex(expected);
+    }
+  SelectObject(memory, oldFont);
+  DeleteObject(font);
+  SelectObject(memory, oldBitmap);
+  DeleteObject(dib);
+  DeleteDC(memory);
+  EXPECT_GT(ink, 100) << "the test drew no text";
+  EXPECT_EQ(wrong, 0) << "read-out pixels (read/expected):" << firstWrong;
 }
 
 TEST_F(OverlayTest, NoReadoutWhileShowCoordsIsOff) {

@@ -196,6 +196,22 @@ TEST_F(SimCamTest, FailingRequestsAnswerZero) {
   EXPECT_EQ(1, api_.GrabCount());
 }
 
+TEST_F(SimCamTest, FormatReadCanFailAloneWhileTheSizeAnswers) {
+  BYTE buffer[64] = {};
+  api_.SetFormatReadFails(1);
+  EXPECT_EQ(LRESULT(sizeof(BITMAPINFOHEADER)), Send(WM_CAP_GET_VIDEOFORMAT));
+  memset(buffer, 0xEE, sizeof buffer);
+  EXPECT_EQ(0, Send(WM_CAP_GET_VIDEOFORMAT, sizeof buffer, LPARAM(buffer)));
+  EXPECT_EQ(0xEE, buffer[0]) << "a failed read copies nothing";
+  EXPECT_TRUE(Send(WM_CAP_GRAB_FRAME)) << "only the read fails";
+  api_.SetFormatReadFails(0);
+  EXPECT_EQ(LRESULT(sizeof(BITMAPINFOHEADER)), Send(WM_CAP_GET_VIDEOFORMAT, sizeof buffer, LPARAM(buffer)));
+  api_.SetFormatReadFails(1);
+  api_.Reset();
+  EXPECT_EQ(LRESULT(sizeof(BITMAPINFOHEADER)), Send(WM_CAP_GET_VIDEOFORMAT, sizeof buffer, LPARAM(buffer)))
+      << "the reset clears it";
+}
+
 TEST_F(SimCamTest, GrabShowsTheFrameAndBlackBeyondIt) {
   // Something to paint over: the client area white first.
   HDC dc = GetDC(capture_);

@@ -71,9 +71,15 @@ TEST_F(Ticks, NotifyAppliesTheCaptionBarSetting) {
     reg::WriteValue(reg::SettingsKey, "No system menu bar", REG_DWORD, &c.noSystemMenuBar, 4);
     HWND window = OpenCameraWindow();
     ASSERT_NE(window, nullptr);
-    LONG style = GetWindowLongA(window, GWL_STYLE);
+    DWORD style = DWORD(GetWindowLongA(window, GWL_STYLE));
     EXPECT_EQ((style & WS_DLGFRAME) != 0, c.caption) << c.noSystemMenuBar;
     EXPECT_TRUE(style & WS_THICKFRAME) << "the sizing border stays";
+    // Only the caption bar's bit follows the setting; the rest is the
+    // template's style as the system keeps it for a shown top-level dialog
+    // (which always gets the 3-D look).
+    DWORD expected = DS_SETFONT | DS_FIXEDSYS | DS_CENTER | DS_3DLOOK | WS_POPUP | WS_BORDER | WS_SYSMENU |
+                     WS_THICKFRAME | WS_CLIPSIBLINGS | WS_VISIBLE | (c.caption ? WS_DLGFRAME : 0);
+    EXPECT_EQ(style, expected) << std::hex << style;
     EXPECT_TRUE(IsWindowVisible(window));
     // A second menu command while the window is open changes nothing.
     simhost::SendPluginMenuCommand();

@@ -27,7 +27,9 @@ struct BoxRecord {
 };
 
 // Message boxes on the test thread: recorded and answered with the next
-// queued answer, or the first of IDOK, IDYES, IDNO, IDCANCEL present.
+// queued answer, or the first of IDOK, IDYES, IDNO, IDCANCEL present. A
+// dialog with an entry field (a common dialog) is not a message box: the
+// test that opens one answers it.
 namespace boxes {
 void Install();
 void Uninstall();
