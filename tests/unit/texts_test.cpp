@@ -15,64 +15,68 @@ struct LanguageScope {
 
 }  // namespace
 
-// Forty pairs of the windows and boxes and four of the offset move's
-// refusals, German first; German at load.
-TEST(Texts, FortyFourPairsGermanAtLoad) {
-  EXPECT_EQ(int(TextCount), 44);
-  EXPECT_EQ(LanguageIndex, 0);
-  for (int i = 0; i < TextCount; ++i) {
-    ASSERT_NE(TextTable[i][0], nullptr) << i;
-    ASSERT_NE(TextTable[i][1], nullptr) << i;
-  }
-  EXPECT_STREQ(TextTable[0][0], "Camera Fentser muss geschlossen sein");
-  EXPECT_STREQ(TextTable[TxtRememberWindowPos][1], "Remember window positions");
-  EXPECT_STREQ(TextTable[TextCount - 1][1], "The target position is too large for a G-code line.");
-}
-
-// The umlauts and the sharp s are single Windows-1252 bytes, and the texts
-// carry their exact spelling (misspellings, doubled words, blanks, line feeds).
-TEST(Texts, ExactBytes) {
-  struct {
+// Every pair, German first, byte for byte: the umlauts and the sharp s are
+// single Windows-1252 bytes, and the texts keep their exact spelling
+// (misspellings, doubled words, blanks, line feeds). Forty pairs of the
+// windows and boxes, then four of the offset move's refusals.
+TEST(Texts, EveryPairByteForByte) {
+  struct Row {
     TextId id;
     const char* german;
     const char* english;
   } rows[] = {
       {TxtCameraWindowOpen, "Camera Fentser muss geschlossen sein", "Camera window must be closed"},
-      {TxtFontHeight, "H\xF6he", "Height"},
-      {TxtChangeFont, "\xE4ndern", "change"},
+      {TxtNoSystemMenuBar, "Kein System Menu Leiste", "No system menu bar"},
+      {TxtShowPos, "Pos anzeigen", "Show pos"},
+      {TxtFont, "Schrift", "Font"},
+      {TxtFaceName, "Schrift Name", "Face name"},
+      {TxtFontHeight, "H\xF6" "he", "Height"},
+      {TxtChangeFont, "\xE4" "ndern", "change"},
+      {TxtRichEditMissing, "Datei RichEd20.dll nicht gefunden", "File RichEd20.dll not found"},
+      {TxtNoCamera, "Keine Kamera gefunden", "No camera found"},
+      {TxtNoCameraDriver, "Kein Kamera-Treiber gefunden", "No camera driver found"},
       {CaptionError, "Direre VovOdo FEHLER", "Direre VovOdo ERROR"},
       {CaptionWarning, "Direre VovOdo Warnung", "Direre VovOdo warning"},
       {CaptionInfo, "Direre VovOdo Info", "Direre VovOdo info"},
       {TxtSocketInitFailed, "Fehler bei Socket Initialisierung ", "Sockets init failed"},
+      {TxtShowCoordinates, "Koordinaten anzeigen", "Show coordinates"},
+      {TxtCircleSize, "Kreis", "Circle"},
+      {TxtAngle, "Winkel", "Angle"},
+      {TxtFrameRate, "Abtastrate", "Framerate"},
+      {TxtCircleGroup, "Kreis", "Circle"},
+      {TxtCrosshairGroup, "Fadenkreuz", "Crosshair"},
+      {TxtSettings, "Einstellungen", "Settings"},
       {TxtClose, "schlie\xDF" "en", "close"},
+      {TxtOk, "OK", "OK"},
+      {TxtCancel, "abbrechen", "Cancel"},
+      {TxtCalcOffset, "Offset verrechnen", "calc offset"},
       {TxtMoreThanOneDelimiter, "Mehr als 1 Trennzeichen", "More then 1 delimiter"},
-      {TxtInvalidCharacter, "Ung\xFCltiges Zeichen", "Invalid character"},
-      {TxtInvalidSpeed, "Ung\xFCltige Geschwindigkeit", "Invalid speed value"},
-      {TxtMoveWarning,
-       "Achtung ! \nDurch diese Aktion wird die Position des Fr\xE4skopfes verfahren\n Durchf\xFChren?",
-       "Attention !\n Due to this operation the mill-head will be be moved\n Accept?"},
+      {TxtInvalidCharacter, "Ung\xFC" "ltiges Zeichen", "Invalid character"},
+      {TxtInvalidSpeed, "Ung\xFC" "ltige Geschwindigkeit", "Invalid speed value"},
+      {TxtMoveWarning, "Achtung ! \nDurch diese Aktion wird die Position des Fr\xE4" "skopfes verfahren\n Durchf\xFC" "hren?", "Attention !\n Due to this operation the mill-head will be be moved\n Accept?"},
+      {TxtShowWarning, "Warnung anzeigen", "Show warning"},
+      {TxtCrosshairCentered, "Fadenkreuz zentriert", "Crosshair centered"},
       {TxtCrosshairGap, "Fadenkreuz L\xFC" "cke", "Crosshair gap"},
-      {TxtCrosshairChangeable, "Fadenkreuz \xE4nderbar", "Crosshair changeable"},
+      {TxtCrosshairChangeable, "Fadenkreuz \xE4" "nderbar", "Crosshair changeable"},
       {TxtCrosshairBroken, "Fadenkreuz unterbrochen", "Crosshair interrupted"},
       {TxtPictureSize, "Bild Gr\xF6\xDF" "e", "Picture size"},
-      {TxtPictureHeight, "H\xF6he", "Height"},
-      {TxtChangePicture, "\xC4ndern", "Change"},
+      {TxtPictureWidth, "Breite", "Width"},
+      {TxtPictureHeight, "H\xF6" "he", "Height"},
+      {TxtChangePicture, "\xC4" "ndern", "Change"},
+      {TxtSpeedF, "Geschwindigkeit (F)", "Speed (F)"},
       {TxtRememberWindowPos, "Wnd Positionen merken", "Remember window positions"},
-      {TxtMoveNotMade, "Der Fr\xE4skopf wurde nicht verfahren.", "The mill head was not moved."},
-      {TxtMoveYNotMade, "Der Fr\xE4skopf wurde nur in X verfahren, nicht in Y.",
-       "The mill head was moved in X only, not in Y."},
-      {TxtMoveNotFinite, "Eine Position oder ein Offset ist keine g\xFCltige Zahl.",
-       "A position or an offset is not a valid number."},
-      {TxtMoveLineTooLong, "Die Zielposition ist zu gro\xDF f\xFCr eine G-Code-Zeile.",
-       "The target position is too large for a G-code line."},
+      {TxtMoveNotMade, "Der Fr\xE4" "skopf wurde nicht verfahren.", "The mill head was not moved."},
+      {TxtMoveYNotMade, "Der Fr\xE4" "skopf wurde nur in X verfahren, nicht in Y.", "The mill head was moved in X only, not in Y."},
+      {TxtMoveNotFinite, "Eine Position oder ein Offset ist keine g\xFC" "ltige Zahl.", "A position or an offset is not a valid number."},
+      {TxtMoveLineTooLong, "Die Zielposition ist zu gro\xDF" " f\xFC" "r eine G-Code-Zeile.", "The target position is too large for a G-code line."},
   };
-  for (auto r : rows) {
-    EXPECT_STREQ(TextTable[r.id][0], r.german) << r.id;
-    EXPECT_STREQ(TextTable[r.id][1], r.english) << r.id;
+  ASSERT_EQ(sizeof rows / sizeof rows[0], size_t(TextCount));
+  EXPECT_EQ(LanguageIndex, 0) << "German at load";
+  for (int i = 0; i < TextCount; ++i) {
+    EXPECT_EQ(rows[i].id, i) << "the table follows the enumeration";
+    EXPECT_STREQ(TextTable[rows[i].id][0], rows[i].german) << i;
+    EXPECT_STREQ(TextTable[rows[i].id][1], rows[i].english) << i;
   }
-  // No text of the table is UTF-8: a lead byte 0xC3 would mean a two-byte umlaut.
-  for (int i = 0; i < TextCount; ++i)
-    for (int lang = 0; lang < 2; ++lang) EXPECT_EQ(strchr(TextTable[i][lang], '\xC3'), nullptr) << i;
 }
 
 // Text follows LanguageIndex; the twin pairs stay identical in both languages.
@@ -91,5 +95,4 @@ TEST(Texts, LanguageSelectionAndTwins) {
     EXPECT_STREQ(Text(TxtCircleSize), Text(TxtCircleGroup));
     EXPECT_STREQ(Text(TxtFontHeight), Text(TxtPictureHeight));
   }
-  EXPECT_NE(TextTable[TxtCircleSize], TextTable[TxtCircleGroup]);  // separate entries
 }

@@ -287,6 +287,27 @@ TEST_F(OverlayTest, HostsDrawingWaitsWhileTheRefreshThreadDraws) {
     CloseHandle(letGo);
     simhost::PumpMessages(50);
   }
+
+  // The picture's rectangle, which each pass reads to centre the overlay,
+  // is replaced by the source button's new format only once the pass is
+  // done with it.
+  {
+    SCOPED_TRACE("held in Arc, the source button replaces the picture rectangle");
+    CheckDlgButton(w_.camera, IDC_SHOW_COORDS, BST_UNCHECKED);
+    SendMessageA(w_.camera, WM_COMMAND, MAKEWPARAM(IDC_SHOW_COORDS, BN_CLICKED), 0);
+    ResetEvent(held.release);
+    held.released = 0;
+    InterlockedExchange(&held.armed, 1);
+    simhost::Tick();
+    ASSERT_TRUE(WaitUntil([] { return WaitForSingleObject(held.entered, 0) == WAIT_OBJECT_0; }));
+    HANDLE letGo = CreateThread(nullptr, 0, LetGoLater, nullptr, 0, nullptr);
+    SendMessageA(w_.camera, WM_COMMAND, MAKEWPARAM(IDC_VIDEO_SOURCE, BN_CLICKED),
+                 LPARAM(GetDlgItem(w_.camera, IDC_VIDEO_SOURCE)));
+    EXPECT_EQ(held.released, 1) << "the picture rectangle was written while the refresh thread drew";
+    WaitForSingleObject(letGo, 5000);
+    CloseHandle(letGo);
+    simhost::PumpMessages(50);
+  }
   held.armed = 0;
   SetEvent(held.release);
   CloseHandle(held.entered);
