@@ -1,11 +1,11 @@
 # Pure logic: no windows.h, built into webcam.dll and natively for the
 # unit tests. Everything else under src/ is Win32 code of the DLL only.
 set(WEBCAM_PURE_SOURCES
-  src/plugin/update_tick.cpp
+  src/camera/update_tick.cpp
   src/plugin/display_name.cpp
-  src/plugin/com_error_text.cpp
+  src/host/com_error_text.cpp
   src/store/settings.cpp
-  src/store/texts.cpp
+  src/ui/texts.cpp
   src/store/setting_bindings.cpp
   src/store/profile_names.cpp
   src/overlay/readout_text.cpp

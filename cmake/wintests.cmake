@@ -15,10 +15,22 @@ target_include_directories(harness PUBLIC ${CMAKE_SOURCE_DIR}/simhost ${CMAKE_SO
 target_compile_options(harness PUBLIC ${WIN_DEFS} -msse2 -mfpmath=sse -ffp-contract=off)
 target_link_libraries(harness PUBLIC gtest gmock version ole32 oleaut32 uuid comctl32 gdi32 user32 advapi32 kernel32)
 
+# The plug-in's settings store with the folders below it (the host link,
+# the texts and message boxes), for the store's white-box test.
+file(GLOB STORE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/store/*.cpp ${CMAKE_SOURCE_DIR}/src/ui/*.cpp
+     ${CMAKE_SOURCE_DIR}/src/host/host_link.cpp)
+add_library(webcam_store STATIC ${STORE_SOURCES})
+target_include_directories(webcam_store PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_compile_options(webcam_store PRIVATE ${WIN_DEFS})
+target_link_libraries(webcam_store PUBLIC ole32 oleaut32 advapi32 user32)
+
 file(GLOB WINE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/*_test.cpp)
 foreach(src ${WINE_TESTS})
   get_filename_component(name ${src} NAME_WE)
   add_executable(${name} ${src})
   target_link_libraries(${name} PRIVATE harness gtest_main)
+  if(name STREQUAL "store_whitebox_test")
+    target_link_libraries(${name} PRIVATE webcam_store)
+  endif()
   target_link_options(${name} PRIVATE -static)
 endforeach()

@@ -1,6 +1,7 @@
 // The camera window: a modeless dialog owned by the host's main window. Its
-// dialog procedure only dispatches; the capture driver lives in capture.cpp
-// and the overlay controls in overlay_controls.cpp.
+// dialog procedure only dispatches; the capture driver lives in capture.cpp,
+// the overlay controls in overlay_controls.cpp and the offset move in
+// offset_move.cpp.
 #include "camera/camera_window.h"
 
 #include <richedit.h>
@@ -10,17 +11,23 @@
 #include "camera/capture.h"
 #include "camera/offset_move.h"
 #include "camera/overlay_controls.h"
+#include "camera/refresh_thread.h"
 #include "overlay/overlay.h"
-#include "plugin/display_name.h"
-#include "plugin/plugin_state.h"
-#include "store/language.h"
 #include "store/registry.h"
 #include "store/settings.h"
-#include "store/texts.h"
+#include "ui/language.h"
+#include "ui/product.h"
+#include "ui/texts.h"
 
-HWND CaptureWindow = nullptr;
-HDC OverlayDC = nullptr;
-volatile LONG DriverConnected = 0;
+// The camera session's window state, written only here.
+static HWND cameraWindow = nullptr;
+static volatile LONG cameraWindowOpen = 0;
+static DWORD cameraWindowStyle = 0;
+static int32_t CaptionHeight = 0;  // GetSystemMetrics at post-initialisation
+static int32_t FrameWidth = 0;
+
+const HWND& CameraWindow = cameraWindow;
+volatile const LONG& CameraWindowOpen = cameraWindowOpen;
 
 // ---------------------------------------------------------------- labels
 
@@ -48,7 +55,7 @@ static const CameraLabel CameraLabels[] = {
     {IDC_VIDEO_FORMAT, TxtChangePicture},
 };
 
-void RelabelCameraWindow(HWND window) {
+static void RelabelCameraWindow(HWND window) {
   for (const CameraLabel& label : CameraLabels) SetDlgItemTextA(window, label.id, Text(label.text));
 }
 
@@ -57,24 +64,6 @@ void RelabelCameraWindow(HWND window) {
 static PixelRect ToPixelRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 static bool CaptureWindowExists() { return CaptureWindow && IsWindow(CaptureWindow); }
-
-void PlaceBrokenCheckBox() {
-  HWND window = CameraWindow;
-  HWND box = GetDlgItem(window, IDC_CROSSHAIR_BROKEN);
-  if (!window || !IsWindow(window) || !box || !CaptureWindowExists()) return;
-  RECT preview, frame, client, boxRect;
-  GetWindowRect(CaptureWindow, &preview);
-  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&preview), 2);
-  GetWindowRect(window, &frame);
-  GetClientRect(window, &client);
-  GetWindowRect(box, &boxRect);
-  BrokenBoxPlace place =
-      PlaceBrokenBox(ToPixelRect(preview), client.bottom, frame.bottom - frame.top, boxRect.bottom - boxRect.top);
-  if (place.growWindow)
-    SetWindowPos(window, nullptr, frame.left, frame.top, frame.right - frame.left, place.windowHeight,
-                 SWP_SHOWWINDOW);
-  SetWindowPos(box, nullptr, place.x, place.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-}
 
 static void StoreCameraWindowRect(HWND window) {
   RECT r;
@@ -95,9 +84,15 @@ static void StorePreviewRect(const StoredRect& stored) {
 
 // ---------------------------------------------------------------- closing
 
-void CloseCameraWindow() {
-  HWND window = CameraWindow;
-  if (WebCamSettings.RememberWindowPos && window && IsWindow(window)) {
+enum class WindowEnd { Closed, Failed };
+
+// The one way the camera window goes. Closed by the operator: the
+// rectangles are stored while remembered, the settings saved and the driver
+// disconnected. Failed (an opening without driver or camera, a source change
+// without format): only the windows go. Either way the overlay stops drawing
+// first: a refresh pass drawing now finishes, later passes find no target.
+static void EndCameraWindow(HWND window, WindowEnd how) {
+  if (how == WindowEnd::Closed && WebCamSettings.RememberWindowPos && window && IsWindow(window)) {
     StoreCameraWindowRect(window);
     if (CaptureWindowExists()) {
       RECT preview;
@@ -107,20 +102,22 @@ void CloseCameraWindow() {
                                                  WebCamSettings.NoSystemMenuBar != 0));
     }
   }
-  // Under the overlay's lock: a refresh pass drawing now finishes first, and
-  // later passes find no device context.
-  ReleaseOverlayDC();
-  SaveSettings();
-  if (DriverConnected && CaptureWindowExists()) SendMessageA(CaptureWindow, WM_CAP_DRIVER_DISCONNECT, 0, 0);
+  DetachOverlayTarget();
+  if (how == WindowEnd::Closed) {
+    SaveSettings();
+    if (DriverConnected && CaptureWindowExists()) SendMessageA(CaptureWindow, WM_CAP_DRIVER_DISCONNECT, 0, 0);
+  }
+  // Destroying the capture window disconnects a driver that is still there.
   InterlockedExchange(&DriverConnected, 0);
   DestroyCaptureWindow();
   if (window && IsWindow(window)) DestroyWindow(window);
-  InterlockedExchange(&CameraWindowOpen, 0);
+  InterlockedExchange(&cameraWindowOpen, 0);
 }
 
 // ---------------------------------------------------------------- opening
 
-// Step 3 of the opening: the stored rectangle, when it is remembered.
+// The remembered rectangle, placed before anything else is sized, so that
+// the capture window is made inside the window's final size.
 static void PlaceAtStoredRect(HWND window) {
   const WebCamSettingsRecord& s = WebCamSettings;
   if (!s.RememberWindowPos || s.CameraDlgWidth == 0 || s.CameraDlgHeight == 0) return;
@@ -135,32 +132,34 @@ static void SetCameraWindowTitle(HWND window) {
 }
 
 static BOOL OnInitDialog(HWND window) {
-  CameraWindow = window;
+  cameraWindow = window;
   ReportCaptureErrors = 0;
   InterlockedExchange(&DriverConnected, 0);
   // The capture window of the last opening is gone; until this opening
   // creates its own there is none (the placement below resizes the window
   // before that).
-  EnterCriticalSection(&OverlayLock);
-  CaptureWindow = nullptr;
-  LeaveCriticalSection(&OverlayLock);
+  DetachOverlayTarget();
+  ForgetCaptureWindow();
 
   LoadSettings();
   PlaceAtStoredRect(window);
   ChooseLanguage();
   RelabelCameraWindow(window);
-  RepaintTickCount = 0;
+  RestartRefreshPacing();
   SetOverlayControlRanges(window);
   WriteOverlayReadouts(window);
   SetOverlayCheckBoxes(window);
   SetOverlayControlPositions(window);
-  if (!SetUpCapture(window)) return FALSE;
-  InterlockedExchange(&CameraWindowOpen, 1);
+  if (!SetUpCapture(window)) {
+    EndCameraWindow(window, WindowEnd::Failed);
+    return FALSE;
+  }
+  InterlockedExchange(&cameraWindowOpen, 1);
   DrawOverlay(false);
   SetCameraWindowTitle(window);
   // The interrupted-crosshair box goes below the picture now that its size
   // is known; a tall picture would otherwise cover it until the next resize.
-  if (WebCamSettings.CrosshairChangeable) PlaceBrokenCheckBox();
+  if (WebCamSettings.CrosshairChangeable) PlaceBrokenCheckBox(window);
   // Only from here on do the entry fields report changes, so the read-outs
   // written above cause no change handling.
   SendDlgItemMessageA(window, IDC_CIRCLE_SIZE_EDIT, EM_SETEVENTMASK, 0, ENM_CHANGE);
@@ -186,7 +185,7 @@ static BOOL OnCommand(HWND window, WPARAM wParam) {
       OnVideoFormatButton(window);
       break;
     case IDC_VIDEO_SOURCE:
-      OnVideoSourceButton(window);
+      if (!OnVideoSourceButton(window)) EndCameraWindow(window, WindowEnd::Failed);
       break;
     case IDC_REPORT_CAPTURE_ERRORS:
       ReportCaptureErrors = IsDlgButtonChecked(window, IDC_REPORT_CAPTURE_ERRORS) == BST_CHECKED ? 1 : 0;
@@ -195,7 +194,7 @@ static BOOL OnCommand(HWND window, WPARAM wParam) {
       if (code == BN_CLICKED) OnCalcOffset(window);
       return FALSE;
     case IDC_CLOSE:
-      CloseCameraWindow();
+      EndCameraWindow(window, WindowEnd::Closed);
       return TRUE;
   }
   return FALSE;
@@ -207,7 +206,7 @@ static BOOL OnCommand(HWND window, WPARAM wParam) {
 static void OnSize(HWND window, WPARAM kind) {
   if (window != CameraWindow || kind == SIZE_MINIMIZED) return;
   bool preview = CaptureWindowExists();
-  if (WebCamSettings.CrosshairChangeable && preview) PlaceBrokenCheckBox();
+  if (WebCamSettings.CrosshairChangeable && preview) PlaceBrokenCheckBox(window);
   if (!WebCamSettings.RememberWindowPos) return;
   if (preview) {
     RECT r;
@@ -221,8 +220,7 @@ static void OnSize(HWND window, WPARAM kind) {
 static void OnPaint(HWND window) {
   PAINTSTRUCT paint;
   BeginPaint(window, &paint);
-  PaintCircleSwatch(window);
-  PaintCrosshairSwatch(window);
+  PaintSwatches(window);
   EndPaint(window, &paint);
 }
 
@@ -248,8 +246,46 @@ INT_PTR CALLBACK CameraWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
       // The swatches keep their colour when they repaint themselves.
       return reinterpret_cast<INT_PTR>(SwatchBackground(window, reinterpret_cast<HWND>(lParam)));
     case WM_CLOSE:
-      CloseCameraWindow();
+      EndCameraWindow(window, WindowEnd::Closed);
       return FALSE;
   }
   return FALSE;
+}
+
+// ---------------------------------------------------------------- session
+
+void ReadWindowFrameMetrics() {
+  CaptionHeight = GetSystemMetrics(SM_CYCAPTION);
+  FrameWidth = GetSystemMetrics(SM_CXFRAME);
+}
+
+bool CameraWindowExists() { return cameraWindow && IsWindow(cameraWindow); }
+
+void DeriveCameraWindowFrame(bool noSystemMenuBar) { SetCameraWindowFrame(!noSystemMenuBar); }
+
+bool CameraWindowHasFrame() { return (cameraWindowStyle & WS_DLGFRAME) != 0; }
+
+void SetCameraWindowFrame(bool frame) {
+  if (frame)
+    cameraWindowStyle |= WS_DLGFRAME;
+  else
+    cameraWindowStyle &= ~DWORD(WS_DLGFRAME);
+}
+
+void ApplyCameraWindowStyle(bool writeStyle) {
+  // The handle of a closed window may have been given to another window.
+  if (!CameraWindowExists()) return;
+  if (writeStyle) SetWindowLongA(cameraWindow, GWL_STYLE, LONG(cameraWindowStyle));
+  SetWindowPos(cameraWindow, nullptr, 0, 0, 0, 0,
+               SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED | SWP_SHOWWINDOW);
+}
+
+bool OpenCameraWindow(HINSTANCE resources, HWND owner) {
+  cameraWindow = CreateDialogParamA(resources, MAKEINTRESOURCEA(IDD_CAMERA_WINDOW), owner, CameraWindowProc, 0);
+  // A failed opening has destroyed the window already.
+  if (!CameraWindowExists()) return false;
+  cameraWindowStyle = DWORD(GetWindowLongA(cameraWindow, GWL_STYLE));
+  DeriveCameraWindowFrame(WebCamSettings.NoSystemMenuBar != 0);
+  ApplyCameraWindowStyle(true);
+  return true;
 }

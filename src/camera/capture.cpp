@@ -7,13 +7,15 @@
 
 #include "camera/camera_ids.h"
 #include "camera/camera_logic.h"
-#include "camera/camera_window.h"
+#include "host/host_link.h"
 #include "overlay/overlay.h"
-#include "plugin/plugin_state.h"
-#include "store/messages.h"
 #include "store/settings.h"
-#include "store/texts.h"
+#include "ui/messages.h"
+#include "ui/texts.h"
 
+static HWND captureWindow = nullptr;
+const HWND& CaptureWindow = captureWindow;
+volatile LONG DriverConnected = 0;
 CAPDRIVERCAPS DriverCaps = {};
 int ReportCaptureErrors = 1;
 
@@ -65,7 +67,7 @@ static VideoFormatSize ReadVideoFormat(LRESULT size) {
   return format;
 }
 
-// PictureRect and the picture-size read-outs 2402 and 2403.
+// The picture's rectangle and the picture-size read-outs.
 static void ShowPictureSize(HWND cameraWindow, LONG width, LONG height) {
   SetPictureRect(width, height);
   char text[CameraTextSize];
@@ -82,23 +84,15 @@ static void PlaceCaptureWindowAtOrigin(LONG width, LONG height) {
 }
 
 void DestroyCaptureWindow() {
-  HWND capture = CaptureWindow;
+  // The painter lets go of it first: a handle of a destroyed window may
+  // come back for another window, and no pass may draw into that one.
+  DetachOverlayTarget();
+  HWND capture = captureWindow;
   if (capture && IsWindow(capture)) DestroyWindow(capture);
-  // A handle of a destroyed window may come back for another window; the
-  // refresh thread must not grab from or draw into that one.
-  EnterCriticalSection(&OverlayLock);
-  CaptureWindow = nullptr;
-  LeaveCriticalSection(&OverlayLock);
+  captureWindow = nullptr;
 }
 
-void EndCameraWindow(HWND cameraWindow) {
-  ReleaseOverlayDC();
-  // Destroying the capture window disconnects its driver.
-  InterlockedExchange(&DriverConnected, 0);
-  DestroyCaptureWindow();
-  if (cameraWindow && IsWindow(cameraWindow)) DestroyWindow(cameraWindow);
-  InterlockedExchange(&CameraWindowOpen, 0);
-}
+void ForgetCaptureWindow() { captureWindow = nullptr; }
 
 // Creates the capture window at the camera window's client origin, as large
 // as the host's main window's client area until the format is known.
@@ -113,11 +107,8 @@ static void CreateCaptureWindow(HWND cameraWindow) {
   HWND capture = capCreateCaptureWindowA("Camera", WS_CHILD | WS_VISIBLE | WS_THICKFRAME, 0, 0, width, height,
                                          cameraWindow, IDC_CAPTURE_WINDOW);
   if (!capture) ReportCaptureError("Error capCreateCaptureWindow");
-  HDC dc = capture ? GetDC(capture) : nullptr;
-  EnterCriticalSection(&OverlayLock);
-  CaptureWindow = capture;
-  OverlayDC = dc;
-  LeaveCriticalSection(&OverlayLock);
+  captureWindow = capture;
+  AttachOverlayTarget(capture, cameraWindow);
 }
 
 // Connects every driver index that has a description, in ascending order.
@@ -145,7 +136,6 @@ bool SetUpCapture(HWND cameraWindow) {
   int drivers = ConnectDrivers();
   if (drivers == 0) {
     ShowCaptureErrorBox(Text(TxtNoCameraDriver));
-    EndCameraWindow(cameraWindow);
     return false;
   }
   if (drivers > 1) CaptureRequest(WM_CAP_DLG_VIDEOSOURCE, 0, 0);
@@ -153,7 +143,6 @@ bool SetUpCapture(HWND cameraWindow) {
   LRESULT size = CaptureRequest(WM_CAP_GET_VIDEOFORMAT, 0, 0);
   if (size == 0) {
     ShowSystemErrorBox(Text(TxtNoCamera));
-    EndCameraWindow(cameraWindow);
     return false;
   }
   VideoFormatSize format = ReadVideoFormat(size);
@@ -191,19 +180,19 @@ void OnVideoFormatButton(HWND cameraWindow) {
   if (!CaptureRequest(WM_CAP_GRAB_FRAME, 0, 0)) ReportCaptureError("Error capGrabFrame");
 }
 
-void OnVideoSourceButton(HWND cameraWindow) {
+bool OnVideoSourceButton(HWND cameraWindow) {
   if (!CaptureRequest(WM_CAP_DLG_VIDEOSOURCE, 0, 0)) ReportCaptureError("Error capDlgVideoSource");
   LRESULT size = CaptureRequest(WM_CAP_GET_VIDEOFORMAT, 0, 0);
   if (size == 0) {
     ShowSystemErrorBox(Text(TxtNoCamera));
-    EndCameraWindow(cameraWindow);
-    return;
+    return false;
   }
   VideoFormatSize format = ReadVideoFormat(size);
   if (!format.read) {
     ReportCaptureError("Error capGetVideoFormat");
-    return;
+    return true;
   }
   ShowPictureSize(cameraWindow, format.width, format.height);
   PlaceCaptureWindowAtOrigin(format.width, format.height);
+  return true;
 }

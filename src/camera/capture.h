@@ -4,26 +4,35 @@
 #include <windows.h>
 #include <vfw.h>
 
-// Filled once per opening; only fHasDlgVideoFormat is used (button 595).
+// The capture child window that shows the picture (null between openings),
+// and whether a driver is connected to it. Written by the camera window's
+// opening and closing and by the refresh thread's last pass.
+extern const HWND& CaptureWindow;
+extern volatile LONG DriverConnected;
+
+// Filled once per opening; only fHasDlgVideoFormat is used (the format
+// button is inert without the driver's format dialog).
 extern CAPDRIVERCAPS DriverCaps;
 // While 0 the reports of failed capture requests are not shown. Every
-// opening clears it; only command 2392 sets it.
+// opening clears it; only the hidden report command sets it.
 extern int ReportCaptureErrors;
 
 // The capture set-up of the opening: creates the capture window inside the
-// camera window, connects the drivers, sizes the picture from the video
-// format and grabs the first frame. Returns false when the opening has ended
-// (no driver, no camera): both windows are then destroyed.
+// camera window (and hands it to the overlay painter), connects the drivers,
+// sizes the picture from the video format and grabs the first frame. False
+// when there is no driver or no camera (the box has been shown): the
+// opening must end.
 bool SetUpCapture(HWND cameraWindow);
 
-// Button 595: the driver's video format dialog, then the new picture size.
+// The format button: the driver's video format dialog, then the new picture
+// size.
 void OnVideoFormatButton(HWND cameraWindow);
-// Button 2359: the driver's video source dialog, then the new picture size;
-// with no format left the camera window ends.
-void OnVideoSourceButton(HWND cameraWindow);
+// The source button ("Settings"): the driver's video source dialog, then
+// the new picture size. False when the camera has no format left (the box
+// has been shown): the camera window must end.
+bool OnVideoSourceButton(HWND cameraWindow);
 
-// Releases the overlay's device context and destroys the capture window and
-// then the camera window: the end of a failed opening or source change.
-void EndCameraWindow(HWND cameraWindow);
 // Destroys the capture window, if any, and forgets its handle.
 void DestroyCaptureWindow();
+// Forgets the capture window of an earlier opening, which is gone.
+void ForgetCaptureWindow();

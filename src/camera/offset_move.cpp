@@ -4,11 +4,15 @@
 
 #include "camera/camera_ids.h"
 #include "camera/offset_move_logic.h"
-#include "plugin/automation.h"
-#include "plugin/plugin_state.h"
-#include "store/messages.h"
+#include "host/automation.h"
+#include "host/host_link.h"
 #include "store/settings.h"
-#include "store/texts.h"
+#include "ui/messages.h"
+#include "ui/texts.h"
+
+int32_t OffsetMovePending = 0;
+int32_t MoveSettleCount = 0;
+double SavedFeedRate = 0.0;
 
 // The move was refused: an error box that says what was not done and why.
 static void ShowMoveRefused(TextId what, MoveLineCheck why) {
@@ -24,7 +28,7 @@ static double ReadDro(int number) { return HostCallbacks.GetDRO(number); }
 // window working, and a press in that time must not start a move of its own.
 static bool Confirming = false;
 
-// The command of button 2369. Both lines are checked before either is
+// The "calc offset" command. Both lines are checked before either is
 // sent; the Y position is read again once the X line has been handed over,
 // since the host may have changed it by then. While a move is pending a
 // press does nothing: DRO 818 then holds the move's F word, and saving it

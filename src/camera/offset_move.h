@@ -5,4 +5,11 @@
 #pragma once
 #include <windows.h>
 
+#include <cstdint>
+
+// The move in hand, written by the command and by the update tick only.
+extern int32_t OffsetMovePending;  // the lines went out; the feed rate is still to be restored
+extern int32_t MoveSettleCount;    // ticks since then with the host's queue words equal
+extern double SavedFeedRate;       // DRO 818 as it was before the lines
+
 void OnCalcOffset(HWND window);

@@ -8,20 +8,46 @@
 
 #include "camera/camera_ids.h"
 #include "camera/camera_logic.h"
-#include "camera/camera_window.h"
+#include "camera/capture.h"
 #include "camera/overlay_control_logic.h"
 #include "overlay/overlay.h"
-#include "store/messages.h"
+#include "ui/messages.h"
 #include "store/registry.h"
 #include "store/settings.h"
-#include "store/texts.h"
+#include "ui/texts.h"
 
 // Tick frequencies of the trackbars (their ranges are in overlay_control_logic.h).
 static const int CircleSizeTicks = 10, AngleTicks = 1, FrameTicks = 1;
 static const int ColourMax = 255;
 
-static const int CircleColourBars[3] = {IDC_CIRCLE_RED, IDC_CIRCLE_GREEN, IDC_CIRCLE_BLUE};
-static const int CrosshairColourBars[3] = {IDC_CROSSHAIR_RED, IDC_CROSSHAIR_GREEN, IDC_CROSSHAIR_BLUE};
+// The two colour groups: each has three colour bars (red, green, blue),
+// three settings, a swatch and its own registry save.
+struct ColourGroupControls {
+  ColourGroup group;
+  int bars[3];
+  int32_t WebCamSettingsRecord::*fields[3];
+  int swatch;
+  int (*save)();  // the group's colour to the registry; 0 when it failed (reported)
+};
+
+static const ColourGroupControls ColourGroups[2] = {
+    {ColourGroup::Circle,
+     {IDC_CIRCLE_RED, IDC_CIRCLE_GREEN, IDC_CIRCLE_BLUE},
+     {&WebCamSettingsRecord::CircleRed, &WebCamSettingsRecord::CircleGreen, &WebCamSettingsRecord::CircleBlue},
+     IDC_CIRCLE_SWATCH,
+     SaveCircleColour},
+    {ColourGroup::Crosshair,
+     {IDC_CROSSHAIR_RED, IDC_CROSSHAIR_GREEN, IDC_CROSSHAIR_BLUE},
+     {&WebCamSettingsRecord::CrosshairRed, &WebCamSettingsRecord::CrosshairGreen,
+      &WebCamSettingsRecord::CrosshairBlue},
+     IDC_CROSSHAIR_SWATCH,
+     SaveCrosshairColour},
+};
+
+static COLORREF GroupColour(const ColourGroupControls& g) {
+  const WebCamSettingsRecord& s = WebCamSettings;
+  return MakeColour(s.*g.fields[0], s.*g.fields[1], s.*g.fields[2]);
+}
 
 static void SetTrackbarRange(HWND window, int id, int low, int high) {
   SendDlgItemMessageA(window, id, TBM_SETRANGE, TRUE, MAKELONG(low, high));
@@ -60,8 +86,8 @@ void SetOverlayControlRanges(HWND window) {
   SendDlgItemMessageA(window, IDC_CIRCLE_SIZE_BAR, TBM_SETTICFREQ, CircleSizeTicks, 0);
   SendDlgItemMessageA(window, IDC_ANGLE_BAR, TBM_SETTICFREQ, AngleTicks, 0);
   SendDlgItemMessageA(window, IDC_FRAME_BAR, TBM_SETTICFREQ, FrameTicks, 0);
-  for (int id : CircleColourBars) SetScrollRange(GetDlgItem(window, id), SB_CTL, 0, ColourMax, TRUE);
-  for (int id : CrosshairColourBars) SetScrollRange(GetDlgItem(window, id), SB_CTL, 0, ColourMax, TRUE);
+  for (const ColourGroupControls& g : ColourGroups)
+    for (int id : g.bars) SetScrollRange(GetDlgItem(window, id), SB_CTL, 0, ColourMax, TRUE);
 }
 
 void WriteOverlayReadouts(HWND window) {
@@ -85,11 +111,8 @@ void SetOverlayControlPositions(HWND window) {
   SetTrackbarPosition(window, IDC_ANGLE_BAR, WebCamSettings.CrosshairAngle);
   SetTrackbarPosition(window, IDC_CIRCLE_SIZE_BAR, WebCamSettings.CircleSize);
   SetTrackbarPosition(window, IDC_FRAME_BAR, WebCamSettings.RefreshTicks);
-  const int32_t circle[3] = {WebCamSettings.CircleRed, WebCamSettings.CircleGreen, WebCamSettings.CircleBlue};
-  const int32_t crosshair[3] = {WebCamSettings.CrosshairRed, WebCamSettings.CrosshairGreen,
-                                WebCamSettings.CrosshairBlue};
-  for (int i = 0; i < 3; ++i) SetColourBarPosition(window, CircleColourBars[i], circle[i]);
-  for (int i = 0; i < 3; ++i) SetColourBarPosition(window, CrosshairColourBars[i], crosshair[i]);
+  for (const ColourGroupControls& g : ColourGroups)
+    for (int i = 0; i < 3; ++i) SetColourBarPosition(window, g.bars[i], WebCamSettings.*g.fields[i]);
 }
 
 // ---------------------------------------------------------------- trackbars and colour bars
@@ -140,31 +163,18 @@ static void OnTrackbarScroll(HWND window, int id, int code, uint16_t position) {
   }
 }
 
-// The three colour fields of a group: red, green, blue.
-static void GroupFields(bool circle, int32_t* (&fields)[3]) {
-  WebCamSettingsRecord& s = WebCamSettings;
-  fields[0] = circle ? &s.CircleRed : &s.CrosshairRed;
-  fields[1] = circle ? &s.CircleGreen : &s.CrosshairGreen;
-  fields[2] = circle ? &s.CircleBlue : &s.CrosshairBlue;
-}
+static void PaintSwatch(HWND window, const ColourGroupControls& g);
 
 // The colour bars follow the thumb only; the bar's own position is set to
 // where the thumb was dragged.
 static void OnColourBarScroll(HWND window, int id, int code, uint16_t position) {
   if (code != ScrollThumbTrack) return;
-  for (int group = 0; group < 2; ++group) {
-    bool circle = group == 0;
-    const int* bars = circle ? CircleColourBars : CrosshairColourBars;
-    int32_t* fields[3];
-    GroupFields(circle, fields);
+  for (const ColourGroupControls& g : ColourGroups) {
     for (int i = 0; i < 3; ++i) {
-      if (id != bars[i]) continue;
-      *fields[i] = position;
+      if (id != g.bars[i]) continue;
+      WebCamSettings.*g.fields[i] = position;
       SetColourBarPosition(window, id, position);
-      if (circle)
-        PaintCircleSwatch(window);
-      else
-        PaintCrosshairSwatch(window);
+      PaintSwatch(window, g);
     }
   }
 }
@@ -273,7 +283,7 @@ void OnOverlayCheckBox(HWND window, int id) {
         WebCamSettings.CrosshairChangeable = 1;
         ShowWindow(GetDlgItem(window, IDC_CROSSHAIR_BROKEN), SW_SHOW);
         WebCamSettings.CrosshairBroken = IsChecked(window, IDC_CROSSHAIR_BROKEN);
-        PlaceBrokenCheckBox();
+        PlaceBrokenCheckBox(window);
       } else {
         // 565 keeps its check mark, so ticking 564 again restores it.
         WebCamSettings.CrosshairChangeable = 0;
@@ -319,52 +329,63 @@ static int ChooseColour(HWND owner, COLORREF& colour) {
 }
 
 void OnSwatchClick(HWND window, int id) {
-  bool circle = id == IDC_CIRCLE_SWATCH;
-  int32_t* fields[3];
-  GroupFields(circle, fields);
-  const int* bars = circle ? CircleColourBars : CrosshairColourBars;
-  COLORREF colour = MakeColour(*fields[0], *fields[1], *fields[2]);
-  ChooseColour(window, colour);
-  // Chosen or not, the group takes the colour's bytes and is repainted.
-  *fields[0] = GetRValue(colour);
-  *fields[1] = GetGValue(colour);
-  *fields[2] = GetBValue(colour);
-  for (int i = 0; i < 3; ++i) SetColourBarPosition(window, bars[i], *fields[i]);
-  if (circle)
-    PaintCircleSwatch(window);
-  else
-    PaintCrosshairSwatch(window);
+  for (const ColourGroupControls& g : ColourGroups) {
+    if (id != g.swatch) continue;
+    COLORREF colour = GroupColour(g);
+    ChooseColour(window, colour);
+    // Chosen or not, the group takes the colour's bytes and is repainted.
+    const int32_t bytes[3] = {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
+    for (int i = 0; i < 3; ++i) {
+      WebCamSettings.*g.fields[i] = bytes[i];
+      SetColourBarPosition(window, g.bars[i], bytes[i]);
+    }
+    PaintSwatch(window, g);
+  }
 }
 
-static void FillSwatch(HWND window, int id, HBRUSH& brush) {
-  HWND swatch = GetDlgItem(window, id);
-  if (!swatch) return;
-  RECT area;
-  GetClientRect(swatch, &area);
-  HDC dc = GetDC(swatch);
-  if (!dc) return;
-  EnterCriticalSection(&OverlayLock);
-  if (brush) FillRect(dc, &area, brush);
-  LeaveCriticalSection(&OverlayLock);
-  ReleaseDC(swatch, dc);
+// New pen and swatch brush in the group's colour, the swatch filled with it
+// and the group's colour written to the registry.
+static void PaintSwatch(HWND window, const ColourGroupControls& g) {
+  ReplaceGroupPenAndBrush(g.group, GroupColour(g));
+  if (HWND swatch = GetDlgItem(window, g.swatch)) {
+    RECT area;
+    GetClientRect(swatch, &area);
+    if (HDC dc = GetDC(swatch)) {
+      FillWithGroupBrush(g.group, dc, area);
+      ReleaseDC(swatch, dc);
+    }
+  }
+  g.save();
 }
 
-void PaintCircleSwatch(HWND window) {
-  const WebCamSettingsRecord& s = WebCamSettings;
-  ReplaceGroupPenAndBrush(true, MakeColour(s.CircleRed, s.CircleGreen, s.CircleBlue));
-  FillSwatch(window, IDC_CIRCLE_SWATCH, CircleBrush);
-  SaveCircleColour();
-}
-
-void PaintCrosshairSwatch(HWND window) {
-  const WebCamSettingsRecord& s = WebCamSettings;
-  ReplaceGroupPenAndBrush(false, MakeColour(s.CrosshairRed, s.CrosshairGreen, s.CrosshairBlue));
-  FillSwatch(window, IDC_CROSSHAIR_SWATCH, CrosshairBrush);
-  SaveCrosshairColour();
+void PaintSwatches(HWND window) {
+  for (const ColourGroupControls& g : ColourGroups) PaintSwatch(window, g);
 }
 
 HBRUSH SwatchBackground(HWND window, HWND control) {
-  if (control && control == GetDlgItem(window, IDC_CIRCLE_SWATCH)) return CircleBrush;
-  if (control && control == GetDlgItem(window, IDC_CROSSHAIR_SWATCH)) return CrosshairBrush;
+  for (const ColourGroupControls& g : ColourGroups)
+    if (control && control == GetDlgItem(window, g.swatch)) return GroupBrush(g.group);
   return nullptr;
+}
+
+// ---------------------------------------------------------------- interrupted-crosshair box
+
+static PixelRect ToPixelRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+void PlaceBrokenCheckBox(HWND window) {
+  HWND box = GetDlgItem(window, IDC_CROSSHAIR_BROKEN);
+  HWND capture = CaptureWindow;
+  if (!window || !IsWindow(window) || !box || !capture || !IsWindow(capture)) return;
+  RECT preview, frame, client, boxRect;
+  GetWindowRect(capture, &preview);
+  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&preview), 2);
+  GetWindowRect(window, &frame);
+  GetClientRect(window, &client);
+  GetWindowRect(box, &boxRect);
+  BrokenBoxPlace place =
+      PlaceBrokenBox(ToPixelRect(preview), client.bottom, frame.bottom - frame.top, boxRect.bottom - boxRect.top);
+  if (place.growWindow)
+    SetWindowPos(window, nullptr, frame.left, frame.top, frame.right - frame.left, place.windowHeight,
+                 SWP_SHOWWINDOW);
+  SetWindowPos(box, nullptr, place.x, place.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }

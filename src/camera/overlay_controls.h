@@ -13,19 +13,24 @@ void SetOverlayControlPositions(HWND window);
 
 // WM_VSCROLL from a trackbar or a colour bar.
 void OnOverlayScroll(HWND window, WPARAM wParam, LPARAM lParam);
-// EN_CHANGE from entry field 2356 or 2357.
+// EN_CHANGE from the circle-size or angle entry field.
 void OnEntryFieldChange(HWND window, int id);
 // WM_CHAR at the camera window: commits the focused entry field.
 void OnEntryFieldCommit(HWND window);
-// Check boxes 2380, 564 and 565.
+// The check boxes "Show coordinates", "Crosshair changeable" and "Crosshair
+// interrupted".
 void OnOverlayCheckBox(HWND window, int id);
-// A click on swatch 2353 or 2355: the colour chooser for its group.
+// A click on a colour swatch: the colour chooser for its group.
 void OnSwatchClick(HWND window, int id);
 
-// New pen and swatch brush in the group's colour, the swatch filled with it
-// and the group's colour written to the registry.
-void PaintCircleSwatch(HWND window);
-void PaintCrosshairSwatch(HWND window);
+// Both groups: new pens and swatch brushes in the groups' colours, the
+// swatches filled with them and the colours written to the registry (the
+// camera window's WM_PAINT).
+void PaintSwatches(HWND window);
 // The swatch's background brush (WM_CTLCOLORSTATIC), or null for any other
 // control.
 HBRUSH SwatchBackground(HWND window, HWND control);
+
+// Keeps the "Crosshair interrupted" box visible below the picture, growing
+// the window when the picture leaves no room under it.
+void PlaceBrokenCheckBox(HWND window);

@@ -3,8 +3,6 @@
 #include <cstring>
 
 static CWinApp* TheApp = nullptr;
-static HINSTANCE ThisModule = nullptr;
-static HINSTANCE CurrentResourceModule = nullptr;
 
 CWinApp::CWinApp() { TheApp = this; }
 CWinApp::~CWinApp() {
@@ -16,19 +14,11 @@ const void* CWinApp::GetMessageMap() const { return nullptr; }
 
 CWinApp* AfxGetApp() { return TheApp; }
 
-ModuleStateGuard::ModuleStateGuard() : saved_(CurrentResourceModule) {
-  CurrentResourceModule = ThisModule;
-}
-ModuleStateGuard::~ModuleStateGuard() { CurrentResourceModule = saved_; }
-
-HINSTANCE AfxGetResourceHandle() { return CurrentResourceModule ? CurrentResourceModule : ThisModule; }
-
 // The library's start-up: the application object is constructed by the C++
 // runtime before this runs; here it gets its module and runs InitInstance.
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
   if (reason == DLL_PROCESS_ATTACH) {
     DisableThreadLibraryCalls(instance);
-    ThisModule = instance;
     CWinApp* app = TheApp;
     if (!app) return FALSE;
     app->m_hInstance = instance;

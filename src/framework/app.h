@@ -1,6 +1,6 @@
 // The least of an application framework that the plug-in leans on: one
-// application object per module with InitInstance/ExitInstance run at load
-// and unload, and the module state that exports make current.
+// application object per module, with InitInstance run at load (a false
+// result fails the load) and ExitInstance at unload.
 #pragma once
 #include <windows.h>
 
@@ -17,19 +17,3 @@ class CWinApp {
 };
 
 CWinApp* AfxGetApp();
-
-// Makes this module's state current for the duration of an export, so that
-// resources resolve to webcam.dll; restores the caller's on return.
-class ModuleStateGuard {
- public:
-  ModuleStateGuard();
-  ~ModuleStateGuard();
-  ModuleStateGuard(const ModuleStateGuard&) = delete;
-  ModuleStateGuard& operator=(const ModuleStateGuard&) = delete;
-
- private:
-  HINSTANCE saved_;
-};
-
-// The module whose resources are current (webcam.dll inside an export).
-HINSTANCE AfxGetResourceHandle();

@@ -2,11 +2,14 @@
 // "Show coords" is on.
 #include "overlay/readout.h"
 
-#include "camera/camera_window.h"
+#include "host/host_link.h"
 #include "overlay/overlay.h"
 #include "overlay/readout_text.h"
-#include "plugin/plugin_state.h"
 #include "store/settings.h"
+
+// Used only under the painter's lock (an OverlayCanvas), but for its
+// creation at post-initialisation, before any pass.
+static HFONT OverlayFont = nullptr;
 
 // The axis settings in drawing order X, Y, Z, A, B, C.
 static bool AxisShown(int axis) {
@@ -17,8 +20,6 @@ static bool AxisShown(int axis) {
 }
 
 void DrawCoordinateReadout() {
-  if (!IsWindow(CaptureWindow)) return;
-
   // The host's callback is asked before the lock is taken: the host's
   // thread may be waiting for the lock meanwhile.
   bool shown[ReadoutAxisCount];
@@ -28,9 +29,8 @@ void DrawCoordinateReadout() {
     if (shown[axis] && HostCallbacks.GetDRO) values[axis] = HostCallbacks.GetDRO(ReadoutAxisDro(axis));
   }
 
-  EnterCriticalSection(&OverlayLock);
-  HDC dc = OverlayDC;
-  if (dc && IsWindow(CaptureWindow)) {
+  OverlayCanvas canvas;
+  if (HDC dc = canvas.dc()) {
     HGDIOBJ oldFont = SelectObject(dc, OverlayFont);
     TEXTMETRICA metrics = {};
     GetTextMetricsA(dc, &metrics);
@@ -44,7 +44,6 @@ void DrawCoordinateReadout() {
     }
     SelectObject(dc, oldFont);
   }
-  LeaveCriticalSection(&OverlayLock);
 }
 
 // The font lives until the library is unloaded.
@@ -55,9 +54,16 @@ static struct ReadoutFontLifetime {
   }
 } readoutFontLifetime;
 
+void CreateOverlayFont() {
+  const WebCamSettingsRecord& s = WebCamSettings;
+  HFONT font = CreateFontA(s.FontHeight, OverlayFontWidth(s.FontHeight), 0, 0, 300, FALSE, FALSE, FALSE,
+                           ANSI_CHARSET, 0, 0, 0, 0, s.FontFaceName);
+  OverlayCanvas canvas;
+  OverlayFont = font;
+}
+
 void ReplaceOverlayFont(HFONT font) {
-  EnterCriticalSection(&OverlayLock);
+  OverlayCanvas canvas;
   if (OverlayFont && OverlayFont != font) DeleteObject(OverlayFont);
   OverlayFont = font;
-  LeaveCriticalSection(&OverlayLock);
 }

@@ -2,9 +2,6 @@
 
 #include <cstdio>
 
-const char* const ProductName = "Velk3 Camera Plugin";
-const char* const ProductVersion = "V2.06.00";
-
 static const char* const DisplayNameTemplate = " Digitizing PlugIn - N.Sorvald Ver 1.0a";
 static const char* const DisplayNameTag = " P.Varkin";
 

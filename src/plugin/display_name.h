@@ -3,8 +3,7 @@
 #include <cstddef>
 #include <string>
 
-extern const char* const ProductName;     // "Velk3 Camera Plugin"
-extern const char* const ProductVersion;  // "V2.06.00"
+#include "ui/product.h"
 
 // The application's executable name (the library's file name without
 // directory and extension: "webcam" for C:\...\webcam.dll, "web.cam" for

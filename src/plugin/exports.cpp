@@ -2,34 +2,43 @@
 // thread: the seven Set... first, then InitControl, SetProName,
 // PostInitControl, then Notify/Update/Config/Reset/DoDwell in any order, and
 // StopPlug last.
+//
+// The framework this plug-in was first written for switches its "module
+// state" at each export, so that resources resolve to this library. Here
+// there is one module and the dialogs are loaded from PluginInstance
+// explicitly, so there is nothing to switch.
 #include <windows.h>
 #include <winsock.h>
 #include <oleauto.h>
 #include <olectl.h>
 
-#include <cstdio>
 #include <cstring>
 
 #include "camera/camera_window.h"
+#include "camera/refresh_thread.h"
+#include "camera/update_tick.h"
 #include "framework/app.h"
+#include "host/automation.h"
+#include "host/host_link.h"
 #include "overlay/overlay.h"
-#include "overlay/readout_text.h"
-#include "overlay/refresh_thread.h"
-#include "plugin/automation.h"
+#include "overlay/readout.h"
 #include "plugin/display_name.h"
-#include "plugin/plugin_state.h"
 #include "settings_dialog/settings_dialog.h"
-#include "store/messages.h"
+#include "settings_dialog/settings_ids.h"
 #include "store/registry.h"
 #include "store/settings.h"
-#include "store/texts.h"
 #include "store/xml_profile.h"
+#include "ui/messages.h"
+#include "ui/rich_edit.h"
+#include "ui/texts.h"
 
 // The type library's identifier (library VelkDevice 1.0).
 static const GUID LIBID_VelkDevice = {0x6b1f0c52, 0x3d4e, 0x4c1a, {0x9e, 0x27, 0x51, 0x8a, 0x0d, 0x44, 0x6f, 0x31}};
 
-// How long StopPlug waits for the refresh thread's last pass.
-static const DWORD RefreshThreadStopTimeoutMs = 5000;
+// The exports' own state, written only here.
+static HINSTANCE PluginInstance = nullptr;  // webcam.dll once its menu item is in; the dialogs come from it
+static std::string PluginDisplayName;       // what SetProName hands back; valid until its next call
+static CXMLProfile* OpenProfile = nullptr;  // the host profile, open while SetProName or Config runs
 
 // ---------------------------------------------------------------- application
 
@@ -65,34 +74,30 @@ int CVelkDeviceApp::ExitInstance() {
   return CWinApp::ExitInstance();
 }
 
-// ---------------------------------------------------------------- Set...
+// ---------------------------------------------------------------- Set..., InitControl, SetProName
 
 extern "C" {
 
-__declspec(dllexport) void __cdecl SetDoButton(AnyHostFn f) { HostCallbacks.DoButton = f; }
-__declspec(dllexport) void __cdecl SetSetDRO(SetDroFn f) { HostCallbacks.SetDRO = f; }
-__declspec(dllexport) void __cdecl SetGetDRO(GetDroFn f) { HostCallbacks.GetDRO = f; }
-__declspec(dllexport) void __cdecl SetGetLED(AnyHostFn f) { HostCallbacks.GetLED = f; }
-__declspec(dllexport) void __cdecl SetSetLED(AnyHostFn f) { HostCallbacks.SetLED = f; }
-__declspec(dllexport) void __cdecl SetCode(AnyHostFn f) { HostCallbacks.Code = f; }
-__declspec(dllexport) void __cdecl SetGetMenuRange(GetMenuRangeFn f) { HostCallbacks.GetMenuRange = f; }
-
-// ---------------------------------------------------------------- InitControl
+__declspec(dllexport) void __cdecl SetDoButton(AnyHostFn f) { SetHostDoButton(f); }
+__declspec(dllexport) void __cdecl SetSetDRO(SetDroFn f) { SetHostSetDro(f); }
+__declspec(dllexport) void __cdecl SetGetDRO(GetDroFn f) { SetHostGetDro(f); }
+__declspec(dllexport) void __cdecl SetGetLED(AnyHostFn f) { SetHostGetLed(f); }
+__declspec(dllexport) void __cdecl SetSetLED(AnyHostFn f) { SetHostSetLed(f); }
+__declspec(dllexport) void __cdecl SetCode(AnyHostFn f) { SetHostCode(f); }
+__declspec(dllexport) void __cdecl SetGetMenuRange(GetMenuRangeFn f) { SetHostGetMenuRange(f); }
 
 __declspec(dllexport) bool __cdecl InitControl(void* dataBlock, void*, void*, void*) {
-  ModuleStateGuard state;
-  HostDataBlock = static_cast<unsigned char*>(dataBlock);
-  PluginMenuCommandId = HostCallbacks.GetMenuRange ? HostCallbacks.GetMenuRange(1) : 0;
+  ConnectHost(static_cast<unsigned char*>(dataBlock));
   return true;
 }
 
-// ---------------------------------------------------------------- SetProName
-
 // The host passes its string object by value; on the stack that is one
 // pointer to its NUL-terminated characters. The text is copied; the host's
-// memory belongs to the host's allocator and is never freed here.
+// memory belongs to the host's allocator and is never freed here. The
+// profile is opened and written back around the call, as the host expects
+// of every plug-in, though the name does not enter the display name.
 __declspec(dllexport) const char* __cdecl SetProName(const char* name) {
-  HostProfileName = name ? name : "";
+  SetHostProfileName(name);
   OpenProfile = new CXMLProfile();
   PluginDisplayName = BuildDisplayName(theApp.m_szExeName);
   delete OpenProfile;
@@ -105,10 +110,12 @@ __declspec(dllexport) const char* __cdecl SetProName(const char* name) {
 // ---------------------------------------------------------------- PostInitControl
 
 // Adds the plug-in's item to every top-level "PlugIn Control" drop-down of
-// the host's menu bar. Items whose text cannot be read are skipped.
-static void AddPluginMenuItems() {
+// the host's menu bar; items whose text cannot be read are skipped. Returns
+// whether any was added.
+static bool AddPluginMenuItems() {
   HMENU bar = HostMainWindow ? GetMenu(HostMainWindow) : nullptr;
-  if (!bar) return;
+  if (!bar) return false;
+  bool added = false;
   int count = GetMenuItemCount(bar);
   for (int pos = 0; pos < count; ++pos) {
     char text[128] = {};
@@ -119,39 +126,26 @@ static void AddPluginMenuItems() {
     FormatMenuItemText(item);
     if (dropDown) InsertMenuA(dropDown, UINT(-1), MF_BYPOSITION | MF_STRING, UINT_PTR(PluginMenuCommandId), item);
     DrawMenuBar(HostMainWindow);
-    PluginInstance = GetModuleHandleA("webcam.dll");
+    added = true;
   }
+  return added;
 }
 
+static const char* const RefreshStartFailures[] = {nullptr, "CreateEvent", "CreateThread",
+                                                   "SetThreadPriority Centralthread"};
+
 extern "C" __declspec(dllexport) void __cdecl PostInitControl() {
-  ModuleStateGuard state;
   LoadSettings();
-  StopRequested = 0;
-  RefreshEvent = nullptr;
-  RefreshThreadHandle = nullptr;
-  CaptionHeight = GetSystemMetrics(SM_CYCAPTION);
-  FrameWidth = GetSystemMetrics(SM_CXFRAME);
-
-  HostMainWindow = FindWindowA(nullptr, "Velk3 CNC Controller ");
-  if (!HostMainWindow) HostMainWindow = FindWindowA(nullptr, "Velk3-Home,CNC-Steuerung, Wendrum");
-  AddPluginMenuItems();
-
-  OverlayFont = CreateFontA(WebCamSettings.FontHeight, OverlayFontWidth(WebCamSettings.FontHeight), 0, 0, 300,
-                            FALSE, FALSE, FALSE, ANSI_CHARSET, 0, 0, 0, 0, WebCamSettings.FontFaceName);
-
-  RefreshEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  if (!RefreshEvent) {
-    ShowLastErrorBox("CreateEvent");
-    return;
-  }
-  DWORD threadId = 0;
-  RefreshThreadHandle = CreateThread(nullptr, 0, RefreshThread, nullptr, 0, &threadId);
-  if (!RefreshThreadHandle) {
-    ShowLastErrorBox("CreateThread");
-    return;
-  }
-  if (!SetThreadPriority(RefreshThreadHandle, THREAD_PRIORITY_TIME_CRITICAL)) {
-    ShowLastErrorBox("SetThreadPriority Centralthread");
+  ReadWindowFrameMetrics();
+  FindHostMainWindow();
+  // Without a host window there is no menu item to open the camera window
+  // with, and the dialogs are not loaded.
+  if (AddPluginMenuItems()) PluginInstance = GetModuleHandleA("webcam.dll");
+  CreateOverlayFont();
+  RefreshStart start = StartRefreshThread();
+  if (start != RefreshStart::Started) {
+    // The failed call's name as caption; the steps after it do not run.
+    ShowLastErrorBox(RefreshStartFailures[int(start)]);
     return;
   }
   AttachHostAutomation();
@@ -160,34 +154,21 @@ extern "C" __declspec(dllexport) void __cdecl PostInitControl() {
 // ---------------------------------------------------------------- Notify, Config
 
 extern "C" __declspec(dllexport) void __cdecl Notify(int commandId) {
-  ModuleStateGuard state;
   if (commandId != PluginMenuCommandId || CameraWindowOpen == 1) return;
   LoadSettings();
   CreateOverlayObjects();
-  CameraWindow = CreateDialogParamA(PluginInstance, MAKEINTRESOURCEA(CameraDialogResource), HostMainWindow,
-                                    CameraWindowProc, 0);
-  // A failed opening has destroyed the window already.
-  if (!CameraWindow || !IsWindow(CameraWindow)) return;
-  CameraWindowStyle = DWORD(GetWindowLongA(CameraWindow, GWL_STYLE));
-  if (WebCamSettings.NoSystemMenuBar)
-    CameraWindowStyle &= ~DWORD(WS_DLGFRAME);
-  else
-    CameraWindowStyle |= WS_DLGFRAME;
-  SetWindowLongA(CameraWindow, GWL_STYLE, LONG(CameraWindowStyle));
-  SetWindowPos(CameraWindow, nullptr, 0, 0, 0, 0,
-               SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED | SWP_SHOWWINDOW);
+  LoadRichEditLibrary();
+  OpenCameraWindow(PluginInstance, HostMainWindow);
 }
 
 extern "C" __declspec(dllexport) void __cdecl Config() {
-  ModuleStateGuard state;
   OpenProfile = new CXMLProfile();
-  if (CameraWindow && IsWindow(CameraWindow)) {
+  if (CameraWindowExists()) {
     ShowWarningBox(Text(TxtCameraWindowOpen));
   } else if (LoadRichEditLibrary()) {
     // The dialog's numeric fields are rich-edit controls: their library is
     // loaded here too, so the dialog opens before the camera window ever has.
-    DialogBoxParamA(PluginInstance, MAKEINTRESOURCEA(SettingsDialogResource), HostMainWindow,
-                    SettingsDialogProc, 0);
+    DialogBoxParamA(PluginInstance, MAKEINTRESOURCEA(IDD_SETTINGS_DIALOG), HostMainWindow, SettingsDialogProc, 0);
   }
   delete OpenProfile;
   OpenProfile = nullptr;
@@ -195,32 +176,14 @@ extern "C" __declspec(dllexport) void __cdecl Config() {
 
 // ---------------------------------------------------------------- Update, Reset, DoDwell
 
-extern "C" __declspec(dllexport) void __cdecl Update() {
-  ModuleStateGuard state;
-  UpdateTick();
-}
+extern "C" __declspec(dllexport) void __cdecl Update() { UpdateTick(); }
 
-extern "C" __declspec(dllexport) void __cdecl Reset() { ModuleStateGuard state; }
-extern "C" __declspec(dllexport) void __cdecl DoDwell() { ModuleStateGuard state; }
+extern "C" __declspec(dllexport) void __cdecl Reset() {}
+extern "C" __declspec(dllexport) void __cdecl DoDwell() {}
 
 // ---------------------------------------------------------------- StopPlug
 
-// Waits for the refresh thread to end. Its last pass sends messages to
-// windows of this thread (the grab, the disconnect), so sent messages are
-// dispatched while waiting.
-static bool WaitForRefreshThread(HANDLE thread) {
-  DWORD start = GetTickCount();
-  for (;;) {
-    DWORD elapsed = GetTickCount() - start;
-    if (elapsed >= RefreshThreadStopTimeoutMs) return false;
-    DWORD r = MsgWaitForMultipleObjects(1, &thread, FALSE, RefreshThreadStopTimeoutMs - elapsed, QS_SENDMESSAGE);
-    if (r == WAIT_OBJECT_0) return true;
-    if (r != WAIT_OBJECT_0 + 1) return false;
-    MSG msg;
-    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-  }
-}
-
+// Keeps the library loaded until the process ends.
 static void PinThisLibrary() {
   HMODULE self = nullptr;
   GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
@@ -228,26 +191,14 @@ static void PinThisLibrary() {
 }
 
 extern "C" __declspec(dllexport) void __cdecl StopPlug() {
-  ModuleStateGuard state;
-  StopRequested = 1;
-  if (RefreshEvent) SetEvent(RefreshEvent);
-  bool threadEnded = true;
-  if (RefreshThreadHandle) threadEnded = WaitForRefreshThread(RefreshThreadHandle);
+  bool threadEnded = AskRefreshThreadToEnd();
   EndHostAutomation();
-  if (RefreshThreadHandle) {
-    CloseHandle(RefreshThreadHandle);
-    RefreshThreadHandle = nullptr;
-  }
-  // A thread that did not end in time (a host whose DRO callback blocks, a
-  // hung capture driver) may still wait on the event: it is left open
-  // rather than closed under the thread, and the library is pinned, so that
-  // the host's FreeLibrary neither runs our static destructors (the lock,
-  // the pens, the font) nor unmaps the code the thread still runs.
+  CloseRefreshThread();
+  // A refresh thread that did not end in time (a host whose DRO callback
+  // blocks, a hung capture driver) still runs our code: the library is
+  // pinned, so that the host's FreeLibrary neither runs our static
+  // destructors (the lock, the pens, the font) nor unmaps that code.
   if (!threadEnded) PinThisLibrary();
-  if (RefreshEvent && threadEnded) {
-    CloseHandle(RefreshEvent);
-    RefreshEvent = nullptr;
-  }
 }
 
 // ---------------------------------------------------------------- COM
@@ -258,7 +209,6 @@ static HRESULT ModulePathW(wchar_t* path, DWORD size) {
 }
 
 extern "C" HRESULT __stdcall DllRegisterServer() {
-  ModuleStateGuard state;
   wchar_t path[MAX_PATH];
   if (FAILED(ModulePathW(path, MAX_PATH))) return SELFREG_E_TYPELIB;
   ITypeLib* library = nullptr;
@@ -271,7 +221,6 @@ extern "C" HRESULT __stdcall DllRegisterServer() {
 }
 
 extern "C" HRESULT __stdcall DllUnregisterServer() {
-  ModuleStateGuard state;
   // The library carries locale 0x409 and is registered under it; removing
   // only a language-neutral registration would leave that one behind and
   // report a failure, so the library's own locale is removed too.
@@ -294,12 +243,10 @@ extern "C" HRESULT __stdcall DllUnregisterServer() {
 }
 
 extern "C" HRESULT __stdcall DllGetClassObject(REFCLSID, REFIID, void** object) {
-  ModuleStateGuard state;
   if (object) *object = nullptr;
   return CLASS_E_CLASSNOTAVAILABLE;
 }
 
 extern "C" HRESULT __stdcall DllCanUnloadNow() {
-  ModuleStateGuard state;
   return S_OK;  // no objects, locks or factories of our own
 }

@@ -8,16 +8,16 @@
 
 #include <cstdio>
 
+#include "camera/camera_window.h"
+#include "host/host_link.h"
 #include "overlay/readout.h"
-#include "plugin/host_interface.h"
-#include "plugin/plugin_state.h"
 #include "settings_dialog/settings_entry.h"
 #include "settings_dialog/settings_ids.h"
-#include "store/language.h"
-#include "store/messages.h"
 #include "store/registry.h"
 #include "store/settings.h"
-#include "store/texts.h"
+#include "ui/language.h"
+#include "ui/messages.h"
+#include "ui/texts.h"
 
 // The font chooser's record as the dialog hands it over.
 static_assert(sizeof(CHOOSEFONTA) == 60, "CHOOSEFONTA of the 32-bit system");
@@ -60,10 +60,6 @@ static const AxisBox AxisBoxes[] = {
 
 // ---------------------------------------------------------------- helpers
 
-static bool AxisEnabledByHost(int axis) {
-  return HostDataBlock && HostDataBlock[HostAxisEnabledBase + HostAxisStride * size_t(axis)] != 0;
-}
-
 static int32_t IsChecked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED ? 1 : 0; }
 
 static void Check(HWND dialog, int id, int32_t on) { CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED); }
@@ -92,16 +88,6 @@ static void ShowFontSettings(HWND dialog) {
   ShowWholeNumber(dialog, IDC_FONT_HEIGHT, WebCamSettings.FontHeight);
 }
 
-// The camera window takes the style word kept for it; while this dialog is
-// open there is no camera window, and the stored setting decides at its next
-// opening.
-static void ApplyCameraWindowStyle(bool writeStyle) {
-  if (!CameraWindow || !IsWindow(CameraWindow)) return;
-  if (writeStyle) SetWindowLongA(CameraWindow, GWL_STYLE, LONG(CameraWindowStyle));
-  SetWindowPos(CameraWindow, nullptr, 0, 0, 0, 0,
-               SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED | SWP_SHOWWINDOW);
-}
-
 // The text height of a font, measured in a device context of the host's
 // main window.
 static int32_t MeasureFontHeight(HFONT font) {
@@ -120,7 +106,7 @@ static int32_t MeasureFontHeight(HFONT font) {
 static void ShowAxisBoxes(HWND dialog) {
   for (int axis = 0; axis < 6; ++axis) {
     const AxisBox& box = AxisBoxes[axis];
-    bool enabled = AxisEnabledByHost(axis);
+    bool enabled = HostAxisEnabled(axis);
     EnableWindow(GetDlgItem(dialog, box.id), enabled);
     // A disabled axis keeps its setting; its box stays clear.
     Check(dialog, box.id, enabled ? WebCamSettings.*box.shown : 0);
@@ -130,11 +116,8 @@ static void ShowAxisBoxes(HWND dialog) {
 // The frame bit follows "No system menu bar" as at the camera window's
 // opening; the box is checked when the bar is off.
 static void ShowNoSystemMenuBar(HWND dialog) {
-  if (WebCamSettings.NoSystemMenuBar)
-    CameraWindowStyle &= ~DWORD(WS_DLGFRAME);
-  else
-    CameraWindowStyle |= WS_DLGFRAME;
-  Check(dialog, IDC_NO_SYSTEM_MENU_BAR, (CameraWindowStyle & WS_DLGFRAME) == 0);
+  DeriveCameraWindowFrame(WebCamSettings.NoSystemMenuBar != 0);
+  Check(dialog, IDC_NO_SYSTEM_MENU_BAR, !CameraWindowHasFrame());
 }
 
 static BOOL OnInitDialog(HWND dialog) {
@@ -158,16 +141,14 @@ static BOOL OnInitDialog(HWND dialog) {
 }
 
 // The box's mark is set here, not by the button: a click moves the frame
-// bit and the mark together.
+// bit and the mark together. While this dialog is open the camera window is
+// closed, so the choice takes effect through the stored setting when it
+// next opens.
 static void OnNoSystemMenuBar(HWND dialog, int code) {
   if (code == BN_CLICKED) {
-    if (IsChecked(dialog, IDC_NO_SYSTEM_MENU_BAR)) {
-      Check(dialog, IDC_NO_SYSTEM_MENU_BAR, 0);
-      CameraWindowStyle |= WS_DLGFRAME;
-    } else {
-      Check(dialog, IDC_NO_SYSTEM_MENU_BAR, 1);
-      CameraWindowStyle &= ~DWORD(WS_DLGFRAME);
-    }
+    bool checked = IsChecked(dialog, IDC_NO_SYSTEM_MENU_BAR) != 0;
+    Check(dialog, IDC_NO_SYSTEM_MENU_BAR, !checked);
+    SetCameraWindowFrame(checked);
   }
   ApplyCameraWindowStyle(code == BN_CLICKED);
 }

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "store/messages.h"
+#include "ui/messages.h"
 #include "store/settings.h"
 
 const char* const MakerKeyPath = "Software\\Lumatek";

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cwchar>
 
-#include "plugin/plugin_state.h"
+#include "host/host_link.h"
 #include "store/profile_names.h"
 
 namespace {

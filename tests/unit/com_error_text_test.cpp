@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/com_codes.h"
-#include "plugin/com_error_text.h"
+#include "host/com_error_text.h"
 
 TEST(ComErrorText, MeaningWithoutSystemText) {
   struct {

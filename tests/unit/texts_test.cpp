@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "store/texts.h"
+#include "ui/texts.h"
 
 namespace {
 

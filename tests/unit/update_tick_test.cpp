@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/update_tick.h"
+#include "camera/update_tick.h"
 
 namespace {
 

@@ -1,17 +1,18 @@
-// The settings store's own operations, compiled into this program from the
-// plug-in's sources: the value reads and writes with the record's fields in
-// view, the saves (which the real library runs only from its windows), the
-// language choice under other input locales, and the profile's value
-// operations (which no export calls).
-#include "../../src/plugin/plugin_state.cpp"
-#include "../../src/store/language.cpp"
-#include "../../src/store/messages.cpp"
-#include "../../src/store/profile_names.cpp"
-#include "../../src/store/registry.cpp"
-#include "../../src/store/setting_bindings.cpp"
-#include "../../src/store/settings.cpp"
-#include "../../src/store/texts.cpp"
-#include "../../src/store/xml_profile.cpp"
+// The settings store's own operations, linked into this program from the
+// plug-in's store library: the value reads and writes with the record's
+// fields in view, the saves (which the real library runs only from its
+// windows), the language choice under other input locales, and the
+// profile's value operations (which no export calls).
+#include <windows.h>
+
+#include "host/host_link.h"
+#include "store/registry.h"
+#include "store/setting_bindings.h"
+#include "store/settings.h"
+#include "store/xml_profile.h"
+#include "ui/language.h"
+#include "ui/messages.h"
+#include "ui/texts.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -377,11 +378,11 @@ class ProfileOps : public ::testing::Test {
     GetTempPathA(MAX_PATH, temp);
     path_ = std::string(temp) + "webcam_profile_ops.xml";
     DeleteFileA(path_.c_str());
-    HostProfileName = path_;
+    SetHostProfileName(path_.c_str());
   }
   void TearDown() override {
     DeleteFileA(path_.c_str());
-    HostProfileName.clear();
+    SetHostProfileName("");
     CoUninitialize();
   }
   std::string path_;
@@ -475,7 +476,7 @@ TEST_F(ProfileOps, SectionsAndNames) {
 // and writes no file; no object leaves a handle behind, with or without a
 // file.
 TEST_F(ProfileOps, EmptyNameHasNoFileAndNothingIsLeft) {
-  HostProfileName.clear();
+  SetHostProfileName("");
   { CXMLProfile warmUp; }  // loads the XML library once
   HANDLE before = LowestFreeHandle();
   for (int i = 0; i < 10; ++i) {
@@ -485,7 +486,7 @@ TEST_F(ProfileOps, EmptyNameHasNoFileAndNothingIsLeft) {
   }
   EXPECT_EQ(GetFileAttributesA(path_.c_str()), INVALID_FILE_ATTRIBUTES);
 
-  HostProfileName = path_;
+  SetHostProfileName(path_.c_str());
   for (int i = 0; i < 10; ++i) {
     CXMLProfile profile;
     profile.WriteInt("S", "K", i);

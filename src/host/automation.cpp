@@ -2,7 +2,7 @@
 // by handing G-code lines to the host's code-runner object, reached through
 // the host's running document ("Velk4.Document", dispatch id 3); each line
 // goes to dispatch id 28. COM errors go to the debugger output only.
-#include "plugin/automation.h"
+#include "host/automation.h"
 
 #include <windows.h>
 #include <objbase.h>
@@ -12,7 +12,7 @@
 #include <cstdio>
 
 #include "framework/dispatch_driver.h"
-#include "plugin/com_error_text.h"
+#include "host/com_error_text.h"
 
 static COleDispatchDriver HostDocument;
 static COleDispatchDriver HostCodeObject;

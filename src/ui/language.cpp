@@ -1,8 +1,8 @@
-#include "store/language.h"
+#include "ui/language.h"
 
 #include <windows.h>
 
-#include "store/texts.h"
+#include "ui/texts.h"
 
 void ChooseLanguage() {
   HKL layout = GetKeyboardLayout(0);

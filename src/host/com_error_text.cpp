@@ -1,4 +1,4 @@
-#include "plugin/com_error_text.h"
+#include "host/com_error_text.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "plugin/update_tick.h"
+#include "camera/update_tick.h"
 
 UpdateTickDecision DecideUpdateTick(UpdateTickState& state, const UpdateTickInputs& in) {
   UpdateTickDecision d = {false, ButtonChange::None, false, false};

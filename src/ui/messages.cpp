@@ -1,6 +1,6 @@
-#include "store/messages.h"
+#include "ui/messages.h"
 
-#include "store/texts.h"
+#include "ui/texts.h"
 
 int ShowSystemErrorBox(const char* text) {
   return MessageBoxA(nullptr, text, Text(CaptionError), MB_OK | MB_TASKMODAL | MB_ICONERROR);

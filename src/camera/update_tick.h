@@ -30,3 +30,7 @@ struct UpdateTickDecision {
 };
 
 UpdateTickDecision DecideUpdateTick(UpdateTickState& state, const UpdateTickInputs& in);
+
+// One host Update call: the decisions above, applied to the refresh thread,
+// the calc offset button and the host's feed rate (update_tick_win.cpp).
+void UpdateTick();

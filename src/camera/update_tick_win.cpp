@@ -1,6 +1,10 @@
 // The host calls Update about ten times a second; each call runs one tick.
-#include "plugin/plugin_state.h"
-#include "plugin/update_tick.h"
+#include "camera/camera_ids.h"
+#include "camera/camera_window.h"
+#include "camera/offset_move.h"
+#include "camera/refresh_thread.h"
+#include "camera/update_tick.h"
+#include "host/host_link.h"
 #include "store/settings.h"
 
 void UpdateTick() {
@@ -21,9 +25,9 @@ void UpdateTick() {
   OffsetMovePending = state.OffsetMovePending;
   MoveSettleCount = state.MoveSettleCount;
 
-  if (d.SignalRefresh && RefreshEvent) SetEvent(RefreshEvent);
+  if (d.SignalRefresh) SignalRefreshThread();
 
-  HWND button = CameraWindow ? GetDlgItem(CameraWindow, CalcOffsetButton) : nullptr;
+  HWND button = CameraWindow ? GetDlgItem(CameraWindow, IDC_CALC_OFFSET) : nullptr;
   if (button) {
     bool enabled = IsWindowEnabled(button) != FALSE;
     if (d.Permission == ButtonChange::DisableIfEnabled && enabled) EnableWindow(button, FALSE);

@@ -1,5 +1,5 @@
-// What the plug-in needs of the host: its callbacks and the fields of its
-// data block that the plug-in reads.
+// What the plug-in needs of the host: the types of its callbacks and the
+// fields of its data block that the plug-in reads. Pure: no windows.h.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +21,6 @@ struct HostCallbackSet {
   GetMenuRangeFn GetMenuRange;
 };
 
-extern HostCallbackSet HostCallbacks;
 
 // Byte offsets into the host's data block.
 constexpr size_t HostQueueWord1 = 0x28000;  // signed 32-bit; equal to the next

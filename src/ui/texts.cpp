@@ -1,4 +1,4 @@
-#include "store/texts.h"
+#include "ui/texts.h"
 
 int LanguageIndex = 0;
 

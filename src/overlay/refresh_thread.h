@@ -1,4 +1,0 @@
-#pragma once
-#include <windows.h>
-
-DWORD WINAPI RefreshThread(LPVOID parameter);
