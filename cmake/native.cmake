@@ -64,6 +64,10 @@ foreach(src ${WINE_TESTS})
     ENVIRONMENT "WEBCAM_WINE_STATE=${CMAKE_BINARY_DIR}/wine")
 endforeach()
 
+# The folders of src/ only look down, and no two units include each other.
+add_test(NAME layers.check COMMAND python3 ${CMAKE_SOURCE_DIR}/scripts/check-layers.py)
+set_tests_properties(layers.check PROPERTIES LABELS unit)
+
 add_test(NAME exports.check
          COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-dll.sh ${WIN_BIN}/webcam.dll)
 set_tests_properties(exports.check PROPERTIES LABELS wine)

@@ -8,21 +8,14 @@
 
 namespace {
 
-// Everything the painter owns; each field is used only under `lock`.
-struct OverlayPainter {
-  CRITICAL_SECTION lock;
-  HWND target = nullptr;      // the capture window
-  HWND areaWindow = nullptr;  // the camera window
-  HDC dc = nullptr;
+// The colour groups' pens and brushes, used only under the painter's lock
+// (an OverlayCanvas); those of the last opening go with the library.
+struct ColourGroupObjects {
   HPEN pens[2] = {};
   HBRUSH brushes[2] = {};
 
-  // The lock exists from library load to unload; the pens and brushes of
-  // the last opening go with the library.
-  OverlayPainter() { InitializeCriticalSection(&lock); }
-  ~OverlayPainter() {
+  ~ColourGroupObjects() {
     for (int g = 0; g < 2; ++g) DeleteGroup(g);
-    DeleteCriticalSection(&lock);
   }
   void DeleteGroup(int g) {
     if (pens[g]) DeleteObject(pens[g]);
@@ -35,7 +28,7 @@ struct OverlayPainter {
     pens[g] = CreatePen(PS_SOLID, 1, colour);
     brushes[g] = CreateSolidBrush(colour);
   }
-} painter;
+} groups;  // at unload no pass draws any more: no lock needed
 
 int Index(ColourGroup group) { return group == ColourGroup::Circle ? 0 : 1; }
 
@@ -51,30 +44,31 @@ int32_t Height(const RECT& r) { return r.bottom - r.top; }
 // The area the overlay is centred in, with its origin at the capture
 // window's client origin. Read under the lock: the picture's rectangle is
 // replaced under it.
-OverlayArea CurrentOverlayArea() {
+OverlayArea CurrentOverlayArea(const OverlayCanvas& canvas) {
   RECT capture = {}, camera = {};
   bool windowRelative = WebCamSettings.CrosshairCentered != 0;
   if (windowRelative) {
-    GetClientRect(painter.target, &capture);
-    GetClientRect(painter.areaWindow, &camera);
+    GetClientRect(canvas.target(), &capture);
+    GetClientRect(canvas.areaWindow(), &camera);
   }
   return SelectOverlayArea(windowRelative, WebCamSettings.PictureRect, Width(capture), Height(capture),
                            Width(camera), Height(camera));
 }
 
-void DrawCrosshairAndCircle(HDC dc) {
+void DrawCrosshairAndCircle(const OverlayCanvas& canvas) {
+  HDC dc = canvas.dc();
   const float theta = WebCamSettings.CrosshairAngleDeg;
-  OverlayArea area = CurrentOverlayArea();
+  OverlayArea area = CurrentOverlayArea(canvas);
   OverlayGeometry g =
       ComputeOverlayGeometry(area.width, area.height, theta, WebCamSettings.CrosshairBroken != 0,
                              uint32_t(WebCamSettings.CrosshairGap), WebCamSettings.CircleSize);
 
-  HGDIOBJ oldPen = SelectObject(dc, painter.pens[Index(ColourGroup::Crosshair)]);
+  HGDIOBJ oldPen = SelectObject(dc, groups.pens[Index(ColourGroup::Crosshair)]);
   for (int i = 0; i < g.segmentCount; ++i) {
     MoveToEx(dc, g.segments[i].from.x, g.segments[i].from.y, nullptr);
     LineTo(dc, g.segments[i].to.x, g.segments[i].to.y);
   }
-  SelectObject(dc, painter.pens[Index(ColourGroup::Circle)]);
+  SelectObject(dc, groups.pens[Index(ColourGroup::Circle)]);
   Arc(dc, g.circleBox.left, g.circleBox.top, g.circleBox.right, g.circleBox.bottom, g.arcStart.x, g.arcStart.y,
       g.arcEnd.x, g.arcEnd.y);
   SelectObject(dc, oldPen);
@@ -82,36 +76,12 @@ void DrawCrosshairAndCircle(HDC dc) {
 
 }  // namespace
 
-OverlayCanvas::OverlayCanvas() { EnterCriticalSection(&painter.lock); }
-OverlayCanvas::~OverlayCanvas() { LeaveCriticalSection(&painter.lock); }
-HDC OverlayCanvas::dc() const { return painter.dc && IsWindow(painter.target) ? painter.dc : nullptr; }
-HWND OverlayCanvas::target() const { return painter.target; }
-HWND OverlayCanvas::areaWindow() const { return painter.areaWindow; }
-
-void AttachOverlayTarget(HWND capture, HWND cameraWindow) {
-  HDC dc = capture ? GetDC(capture) : nullptr;
-  OverlayCanvas canvas;
-  painter.target = capture;
-  painter.areaWindow = cameraWindow;
-  painter.dc = dc;
-}
-
-void DetachOverlayTarget() {
-  OverlayCanvas canvas;
-  if (painter.dc) ReleaseDC(painter.target, painter.dc);
-  painter.dc = nullptr;
-  // A handle of a destroyed window may come back for another window; no
-  // pass may draw into that one.
-  painter.target = nullptr;
-  painter.areaWindow = nullptr;
-}
-
 void CreateOverlayObjects() {
   COLORREF circle = GroupColour(ColourGroup::Circle);
   COLORREF crosshair = GroupColour(ColourGroup::Crosshair);
   OverlayCanvas canvas;
-  painter.CreateGroup(Index(ColourGroup::Circle), circle);
-  painter.CreateGroup(Index(ColourGroup::Crosshair), crosshair);
+  groups.CreateGroup(Index(ColourGroup::Circle), circle);
+  groups.CreateGroup(Index(ColourGroup::Crosshair), crosshair);
 }
 
 void DrawOverlay(bool drawReadout) {
@@ -124,22 +94,22 @@ void DrawOverlay(bool drawReadout) {
   if (drawReadout) DrawCoordinateReadout();
 
   OverlayCanvas canvas;
-  if (HDC dc = canvas.dc()) DrawCrosshairAndCircle(dc);
+  if (canvas.dc()) DrawCrosshairAndCircle(canvas);
 }
 
 void ReplaceGroupPenAndBrush(ColourGroup group, COLORREF colour) {
   OverlayCanvas canvas;
-  painter.CreateGroup(Index(group), colour);
+  groups.CreateGroup(Index(group), colour);
 }
 
 void FillWithGroupBrush(ColourGroup group, HDC dc, const RECT& area) {
   OverlayCanvas canvas;
-  if (HBRUSH brush = painter.brushes[Index(group)]) FillRect(dc, &area, brush);
+  if (HBRUSH brush = groups.brushes[Index(group)]) FillRect(dc, &area, brush);
 }
 
 HBRUSH GroupBrush(ColourGroup group) {
   OverlayCanvas canvas;
-  return painter.brushes[Index(group)];
+  return groups.brushes[Index(group)];
 }
 
 void SetPictureRect(long width, long height) {

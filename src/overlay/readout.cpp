@@ -3,7 +3,7 @@
 #include "overlay/readout.h"
 
 #include "host/host_link.h"
-#include "overlay/overlay.h"
+#include "overlay/painter.h"
 #include "overlay/readout_text.h"
 #include "store/settings.h"
 
