@@ -8,13 +8,13 @@
 /* overlay trackbars, their captions and read-outs */
 #define IDC_CIRCLE_SIZE_BAR 789
 #define IDC_ANGLE_BAR 2344
-#define IDC_FRAME_BAR 2345
+#define IDC_REFRESH_BAR 2345
 #define IDC_CIRCLE_SIZE_LABEL 2352
 #define IDC_ANGLE_LABEL 2360
-#define IDC_FRAME_LABEL 2361
+#define IDC_REFRESH_LABEL 2361
 #define IDC_CIRCLE_SIZE_EDIT 2356
 #define IDC_ANGLE_EDIT 2357
-#define IDC_FRAME_READOUT 2358
+#define IDC_REFRESH_READOUT 2358
 
 /* check boxes */
 #define IDC_SHOW_COORDS 2380

@@ -9,7 +9,7 @@ constexpr size_t CameraTextSize = 128;
 
 // "%d": picture width and height, circle size.
 void FormatInteger(char (&text)[CameraTextSize], int32_t value);
-// "%0.1f" of the angle in degrees (the angle read-out 2357).
+// "%0.1f" of the angle in degrees (the angle's entry field).
 void FormatAngleDegrees(char (&text)[CameraTextSize], double degrees);
 // "%0.1f" of an angle held in tenths of a degree (1800 shows 180.0).
 void FormatAngleTenths(char (&text)[CameraTextSize], int32_t tenths);
@@ -44,7 +44,7 @@ StoredRect ToStoredRect(const PixelRect& r);
 StoredRect PreviewRectInCameraWindow(const PixelRect& previewScreen, int32_t cameraLeft, int32_t cameraTop,
                                      int32_t frameWidth, int32_t captionHeight, bool noSystemMenuBar);
 
-// Where check box 565 goes, below the picture at its left edge, in the
+// Where the "Crosshair interrupted" box goes, below the picture at its left edge, in the
 // camera window's client coordinates, and how tall the camera window must be
 // for it. previewClient: the preview's window rectangle in client
 // coordinates; clientHeight and windowHeight: the camera window's now.

@@ -40,7 +40,7 @@ struct CameraLabel {
 static const CameraLabel CameraLabels[] = {
     {IDC_CIRCLE_SIZE_LABEL, TxtCircleSize},
     {IDC_ANGLE_LABEL, TxtAngle},
-    {IDC_FRAME_LABEL, TxtFrameRate},
+    {IDC_REFRESH_LABEL, TxtFrameRate},
     {IDC_CIRCLE_GROUP, TxtCircleGroup},
     {IDC_CROSSHAIR_GROUP, TxtCrosshairGroup},
     {IDC_VIDEO_SOURCE, TxtSettings},

@@ -12,7 +12,7 @@ TrackbarStep StepTrackbar(OverlayTrackbar bar, int code, uint16_t position, int3
   if (code == ScrollPageDown) {
     int32_t highest = bar == OverlayTrackbar::CircleSize ? CircleSizeMax
                       : bar == OverlayTrackbar::Angle    ? AngleMax
-                                                         : FrameMax;
+                                                         : RefreshTicksMax;
     if (value < highest) {
       step.value = value + 1;
       step.setThumb = true;
@@ -20,7 +20,7 @@ TrackbarStep StepTrackbar(OverlayTrackbar bar, int code, uint16_t position, int3
     return step;
   }
   if (code == ScrollPageUp) {
-    int32_t lowest = bar == OverlayTrackbar::Frame ? 1 : 0;
+    int32_t lowest = bar == OverlayTrackbar::RefreshTicks ? 1 : 0;
     if (value > lowest) {
       step.value = value - 1;
       step.setThumb = true;

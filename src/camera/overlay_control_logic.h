@@ -10,13 +10,13 @@ constexpr int ScrollPageUp = 2;
 constexpr int ScrollPageDown = 3;
 constexpr int ScrollThumbTrack = 5;
 
-enum class OverlayTrackbar { CircleSize, Angle, Frame };
+enum class OverlayTrackbar { CircleSize, Angle, RefreshTicks };
 
 // The trackbars' ranges: circle size in pixels, angle in tenths of a degree,
 // refresh period in host ticks.
 constexpr int32_t CircleSizeMin = 10, CircleSizeMax = 1000;
 constexpr int32_t AngleMin = 0, AngleMax = 1800;
-constexpr int32_t FrameMin = 1, FrameMax = 10;
+constexpr int32_t RefreshTicksMin = 1, RefreshTicksMax = 10;
 
 struct TrackbarStep {
   bool handled;   // one of the three codes

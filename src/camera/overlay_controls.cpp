@@ -17,7 +17,7 @@
 #include "ui/texts.h"
 
 // Tick frequencies of the trackbars (their ranges are in overlay_control_logic.h).
-static const int CircleSizeTicks = 10, AngleTicks = 1, FrameTicks = 1;
+static const int CircleSizeTicks = 10, AngleTicks = 1, RefreshTickMarks = 1;
 static const int ColourMax = 255;
 
 // The two colour groups: each has three colour bars (red, green, blue),
@@ -70,7 +70,7 @@ static void WriteCircleSize(HWND window) {
 static void WriteRefreshPeriod(HWND window) {
   char text[CameraTextSize];
   FormatRefreshPeriod(text, WebCamSettings.RefreshTicks);
-  SetDlgItemTextA(window, IDC_FRAME_READOUT, text);
+  SetDlgItemTextA(window, IDC_REFRESH_READOUT, text);
 }
 
 static void WriteAngle(HWND window) {
@@ -82,10 +82,10 @@ static void WriteAngle(HWND window) {
 void SetOverlayControlRanges(HWND window) {
   SetTrackbarRange(window, IDC_CIRCLE_SIZE_BAR, CircleSizeMin, CircleSizeMax);
   SetTrackbarRange(window, IDC_ANGLE_BAR, AngleMin, AngleMax);
-  SetTrackbarRange(window, IDC_FRAME_BAR, FrameMin, FrameMax);
+  SetTrackbarRange(window, IDC_REFRESH_BAR, RefreshTicksMin, RefreshTicksMax);
   SendDlgItemMessageA(window, IDC_CIRCLE_SIZE_BAR, TBM_SETTICFREQ, CircleSizeTicks, 0);
   SendDlgItemMessageA(window, IDC_ANGLE_BAR, TBM_SETTICFREQ, AngleTicks, 0);
-  SendDlgItemMessageA(window, IDC_FRAME_BAR, TBM_SETTICFREQ, FrameTicks, 0);
+  SendDlgItemMessageA(window, IDC_REFRESH_BAR, TBM_SETTICFREQ, RefreshTickMarks, 0);
   for (const ColourGroupControls& g : ColourGroups)
     for (int id : g.bars) SetScrollRange(GetDlgItem(window, id), SB_CTL, 0, ColourMax, TRUE);
 }
@@ -96,7 +96,7 @@ void WriteOverlayReadouts(HWND window) {
   WriteAngle(window);
 }
 
-// Check box 565 shows the stored CrosshairBroken from the start, so that
+// The "Crosshair interrupted" box shows the stored setting from the start, so that
 // what the box shows is what the overlay draws.
 void SetOverlayCheckBoxes(HWND window) {
   if (WebCamSettings.ShowCoords) CheckDlgButton(window, IDC_SHOW_COORDS, BST_CHECKED);
@@ -105,12 +105,12 @@ void SetOverlayCheckBoxes(HWND window) {
   ShowWindow(GetDlgItem(window, IDC_CROSSHAIR_BROKEN), WebCamSettings.CrosshairChangeable ? SW_SHOW : SW_HIDE);
 }
 
-// The frame-divider thumb stands at RefreshTicks, the value its read-out
+// The refresh-period thumb stands at RefreshTicks, the value its read-out
 // shows, also when the window is reopened with another value.
 void SetOverlayControlPositions(HWND window) {
   SetTrackbarPosition(window, IDC_ANGLE_BAR, WebCamSettings.CrosshairAngle);
   SetTrackbarPosition(window, IDC_CIRCLE_SIZE_BAR, WebCamSettings.CircleSize);
-  SetTrackbarPosition(window, IDC_FRAME_BAR, WebCamSettings.RefreshTicks);
+  SetTrackbarPosition(window, IDC_REFRESH_BAR, WebCamSettings.RefreshTicks);
   for (const ColourGroupControls& g : ColourGroups)
     for (int i = 0; i < 3; ++i) SetColourBarPosition(window, g.bars[i], WebCamSettings.*g.fields[i]);
 }
@@ -132,34 +132,40 @@ static void WriteAngleDegrees(HWND window) {
   SetDlgItemTextA(window, IDC_ANGLE_EDIT, text);
 }
 
+static void StoreCircleSize(int32_t size) { WebCamSettings.CircleSize = size; }
+static void StoreRefreshTicks(int32_t ticks) { WebCamSettings.RefreshTicks = ticks; }
+
+// The three trackbars: what they set, the read-out they write, and whether
+// the overlay is drawn again at once (the refresh period changes only the
+// pacing).
+struct TrackbarControl {
+  int bar;
+  OverlayTrackbar kind;
+  int32_t WebCamSettingsRecord::*value;
+  void (*store)(int32_t value);
+  void (*writeReadout)(HWND window);
+  bool redraws;
+};
+
+static const TrackbarControl Trackbars[] = {
+    {IDC_CIRCLE_SIZE_BAR, OverlayTrackbar::CircleSize, &WebCamSettingsRecord::CircleSize, StoreCircleSize,
+     WriteCircleSize, true},
+    {IDC_ANGLE_BAR, OverlayTrackbar::Angle, &WebCamSettingsRecord::CrosshairAngle, SetAngleTenths,
+     WriteAngleDegrees, true},
+    {IDC_REFRESH_BAR, OverlayTrackbar::RefreshTicks, &WebCamSettingsRecord::RefreshTicks, StoreRefreshTicks,
+     WriteRefreshPeriod, false},
+};
+
 static void OnTrackbarScroll(HWND window, int id, int code, uint16_t position) {
-  switch (id) {
-    case IDC_CIRCLE_SIZE_BAR: {
-      TrackbarStep step = StepTrackbar(OverlayTrackbar::CircleSize, code, position, WebCamSettings.CircleSize);
-      if (!step.handled) return;
-      WebCamSettings.CircleSize = step.value;
-      if (step.setThumb) SetTrackbarPosition(window, id, step.value);
-      WriteCircleSize(window);
-      DrawOverlay(false);
-      return;
-    }
-    case IDC_ANGLE_BAR: {
-      TrackbarStep step = StepTrackbar(OverlayTrackbar::Angle, code, position, WebCamSettings.CrosshairAngle);
-      if (!step.handled) return;
-      SetAngleTenths(step.value);
-      if (step.setThumb) SetTrackbarPosition(window, id, step.value);
-      WriteAngleDegrees(window);
-      DrawOverlay(false);
-      return;
-    }
-    case IDC_FRAME_BAR: {
-      TrackbarStep step = StepTrackbar(OverlayTrackbar::Frame, code, position, WebCamSettings.RefreshTicks);
-      if (!step.handled) return;
-      WebCamSettings.RefreshTicks = step.value;
-      if (step.setThumb) SetTrackbarPosition(window, id, step.value);
-      WriteRefreshPeriod(window);
-      return;
-    }
+  for (const TrackbarControl& t : Trackbars) {
+    if (t.bar != id) continue;
+    TrackbarStep step = StepTrackbar(t.kind, code, position, WebCamSettings.*t.value);
+    if (!step.handled) return;
+    t.store(step.value);
+    if (step.setThumb) SetTrackbarPosition(window, id, step.value);
+    t.writeReadout(window);
+    if (t.redraws) DrawOverlay(false);
+    return;
   }
 }
 
@@ -197,57 +203,58 @@ static bool FitsEntryBuffer(HWND window, int id) {
   return GetWindowTextLengthA(GetDlgItem(window, id)) < int(EntryTextSize);
 }
 
-static void OnCircleSizeChange(HWND window) {
-  char text[EntryTextSize] = {};
-  GetDlgItemTextA(window, IDC_CIRCLE_SIZE_EDIT, text, sizeof text);
-  EntryResult result = CheckCircleSizeEntry(text);
-  if (!FitsEntryBuffer(window, IDC_CIRCLE_SIZE_EDIT)) result = {EntryCheck::AboveLimit, 0};
-  switch (result.check) {
-    case EntryCheck::InvalidCharacter:
-      SetDlgItemTextA(window, IDC_CIRCLE_SIZE_EDIT, text);
-      ShowNoticeBox(Text(TxtInvalidCharacter));
-      return;
-    case EntryCheck::AboveLimit:
-      WriteCircleSize(window);
-      Beep(LimitBeepHz, LimitBeepMs);
-      break;
-    case EntryCheck::Accepted:
-      WebCamSettings.CircleSize = result.value;
-      break;
-    case EntryCheck::MoreThanOneDelimiter:
-      return;
-  }
-  SetTrackbarPosition(window, IDC_CIRCLE_SIZE_BAR, WebCamSettings.CircleSize);
-}
+// The two entry fields. The circle size takes digits only, so a second
+// delimiter cannot reach it; the angle's field says so. A new angle also
+// sets the angle in degrees that the overlay draws with.
+struct EntryField {
+  int edit, bar;
+  EntryResult (*check)(char (&text)[EntryTextSize]);  // may rewrite the text it checks
+  int32_t WebCamSettingsRecord::*value;
+  void (*writeReadout)(HWND window);
+  bool reportsDelimiters;
+  void (*apply)(int32_t value);
+};
 
-static void OnAngleChange(HWND window) {
+static void NoFurtherEffect(int32_t) {}
+
+static const EntryField EntryFields[] = {
+    {IDC_CIRCLE_SIZE_EDIT, IDC_CIRCLE_SIZE_BAR, CheckCircleSizeEntry, &WebCamSettingsRecord::CircleSize,
+     WriteCircleSize, false, NoFurtherEffect},
+    {IDC_ANGLE_EDIT, IDC_ANGLE_BAR, CheckAngleEntry, &WebCamSettingsRecord::CrosshairAngle, WriteAngle, true,
+     SetAngleTenths},
+};
+
+// A change of the field's text: checked as typed; an invalid character is
+// taken out again, a value above the limit gives the old value back with a
+// beep, and an accepted one moves the thumb.
+static void OnEntryChange(HWND window, const EntryField& f) {
   char text[EntryTextSize] = {};
-  GetDlgItemTextA(window, IDC_ANGLE_EDIT, text, sizeof text);
-  EntryResult result = CheckAngleEntry(text);
-  if (!FitsEntryBuffer(window, IDC_ANGLE_EDIT)) result = {EntryCheck::AboveLimit, 0};
+  GetDlgItemTextA(window, f.edit, text, sizeof text);
+  EntryResult result = f.check(text);
+  if (!FitsEntryBuffer(window, f.edit)) result = {EntryCheck::AboveLimit, 0};
   switch (result.check) {
     case EntryCheck::InvalidCharacter:
-      SetDlgItemTextA(window, IDC_ANGLE_EDIT, text);
+      SetDlgItemTextA(window, f.edit, text);
       ShowNoticeBox(Text(TxtInvalidCharacter));
       return;
     case EntryCheck::MoreThanOneDelimiter:
-      ShowNoticeBox(Text(TxtMoreThanOneDelimiter));
+      if (f.reportsDelimiters) ShowNoticeBox(Text(TxtMoreThanOneDelimiter));
       return;
     case EntryCheck::AboveLimit:
-      WriteAngle(window);
+      f.writeReadout(window);
       Beep(LimitBeepHz, LimitBeepMs);
       break;
     case EntryCheck::Accepted:
-      WebCamSettings.CrosshairAngle = result.value;
+      WebCamSettings.*f.value = result.value;
       break;
   }
-  SetAngleTenths(WebCamSettings.CrosshairAngle);
-  SetTrackbarPosition(window, IDC_ANGLE_BAR, WebCamSettings.CrosshairAngle);
+  f.apply(WebCamSettings.*f.value);
+  SetTrackbarPosition(window, f.bar, WebCamSettings.*f.value);
 }
 
 void OnEntryFieldChange(HWND window, int id) {
-  if (id == IDC_CIRCLE_SIZE_EDIT) OnCircleSizeChange(window);
-  if (id == IDC_ANGLE_EDIT) OnAngleChange(window);
+  for (const EntryField& f : EntryFields)
+    if (f.edit == id) OnEntryChange(window, f);
 }
 
 void OnEntryFieldCommit(HWND window) {
@@ -285,7 +292,8 @@ void OnOverlayCheckBox(HWND window, int id) {
         WebCamSettings.CrosshairBroken = IsChecked(window, IDC_CROSSHAIR_BROKEN);
         PlaceBrokenCheckBox(window);
       } else {
-        // 565 keeps its check mark, so ticking 564 again restores it.
+        // The interrupted box keeps its check mark, so ticking "Crosshair
+        // changeable" again restores it.
         WebCamSettings.CrosshairChangeable = 0;
         WebCamSettings.CrosshairBroken = 0;
         ShowWindow(GetDlgItem(window, IDC_CROSSHAIR_BROKEN), SW_HIDE);

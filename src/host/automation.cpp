@@ -42,16 +42,16 @@ void ReportComError(const ComError& error) {
   for (const std::string& line : lines) DebugPrint("%s", DebugLine(line).c_str());
 }
 
-void AttachHostAutomation() {
+bool AttachHostAutomation() {
   ComStarted = SUCCEEDED(CoInitialize(nullptr));  // EndHostAutomation ends this use
   CLSID documentClass;
-  if (FAILED(CLSIDFromProgID(L"Velk4.Document", &documentClass))) return;
+  if (FAILED(CLSIDFromProgID(L"Velk4.Document", &documentClass))) return false;
   IUnknown* running = nullptr;
-  if (FAILED(GetActiveObject(documentClass, nullptr, &running)) || !running) return;
+  if (FAILED(GetActiveObject(documentClass, nullptr, &running)) || !running) return false;
   IDispatch* document = nullptr;
   HRESULT hr = running->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&document));
   running->Release();
-  if (FAILED(hr) || !document) return;
+  if (FAILED(hr) || !document) return false;
   HostDocument.AttachDispatch(document);
 
   VARIANT result;
@@ -59,7 +59,7 @@ void AttachHostAutomation() {
   ComError error;
   if (!HostDocument.InvokeMethod(DispidCodeObject, nullptr, 0, &result, &error)) {
     ReportComError(error);
-    return;
+    return false;
   }
   if (result.vt == VT_DISPATCH && result.pdispVal) {
     HostCodeObject.AttachDispatch(result.pdispVal);  // takes the result's reference
@@ -71,21 +71,24 @@ void AttachHostAutomation() {
   // A call that succeeded without an object raised no error: nothing is
   // reported, and the code object stays empty.
   VariantClear(&result);
+  return !HostCodeObject.IsEmpty();
 }
 
-void SendGCodeLine(const char* text) {
-  if (HostCodeObject.IsEmpty() || !text) return;
+bool SendGCodeLine(const char* text) {
+  if (HostCodeObject.IsEmpty() || !text) return false;
   int size = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
   BSTR line = SysAllocStringLen(nullptr, size > 0 ? size - 1 : 0);
-  if (!line) return;
+  if (!line) return false;
   if (size > 1) MultiByteToWideChar(CP_ACP, 0, text, -1, line, size);
   VARIANTARG arg;
   VariantInit(&arg);
   arg.vt = VT_BSTR;
   arg.bstrVal = line;
   ComError error;
-  if (!HostCodeObject.InvokeMethod(DispidRunLine, &arg, 1, nullptr, &error)) ReportComError(error);
+  bool taken = HostCodeObject.InvokeMethod(DispidRunLine, &arg, 1, nullptr, &error);
+  if (!taken) ReportComError(error);
   SysFreeString(line);
+  return taken;
 }
 
 void EndHostAutomation() {

@@ -23,10 +23,11 @@ struct ColourGroupObjects {
     pens[g] = nullptr;
     brushes[g] = nullptr;
   }
-  void CreateGroup(int g, COLORREF colour) {
+  bool CreateGroup(int g, COLORREF colour) {
     DeleteGroup(g);
     pens[g] = CreatePen(PS_SOLID, 1, colour);
     brushes[g] = CreateSolidBrush(colour);
+    return pens[g] && brushes[g];
   }
 } groups;  // at unload no pass draws any more: no lock needed
 
@@ -76,12 +77,12 @@ void DrawCrosshairAndCircle(const OverlayCanvas& canvas) {
 
 }  // namespace
 
-void CreateOverlayObjects() {
+bool CreateOverlayObjects() {
   COLORREF circle = GroupColour(ColourGroup::Circle);
   COLORREF crosshair = GroupColour(ColourGroup::Crosshair);
   OverlayCanvas canvas;
-  groups.CreateGroup(Index(ColourGroup::Circle), circle);
-  groups.CreateGroup(Index(ColourGroup::Crosshair), crosshair);
+  bool made = groups.CreateGroup(Index(ColourGroup::Circle), circle);
+  return groups.CreateGroup(Index(ColourGroup::Crosshair), crosshair) && made;
 }
 
 void DrawOverlay(bool drawReadout) {
@@ -97,9 +98,9 @@ void DrawOverlay(bool drawReadout) {
   if (canvas.dc()) DrawCrosshairAndCircle(canvas);
 }
 
-void ReplaceGroupPenAndBrush(ColourGroup group, COLORREF colour) {
+bool ReplaceGroupPenAndBrush(ColourGroup group, COLORREF colour) {
   OverlayCanvas canvas;
-  groups.CreateGroup(Index(group), colour);
+  return groups.CreateGroup(Index(group), colour);
 }
 
 void FillWithGroupBrush(ColourGroup group, HDC dc, const RECT& area) {

@@ -12,8 +12,8 @@
 enum class ColourGroup { Circle, Crosshair };
 
 // At each opening of the camera window: fresh pens and swatch brushes from
-// the colour settings.
-void CreateOverlayObjects();
+// the colour settings. Whether all four could be made.
+bool CreateOverlayObjects();
 
 // Crosshair and circle (and first, when asked, the coordinate read-out)
 // over whatever frame the capture window shows. Draws nothing while the
@@ -21,8 +21,8 @@ void CreateOverlayObjects();
 void DrawOverlay(bool drawReadout);
 
 // A colour group changed: its pen and swatch brush are replaced by ones in
-// the new colour.
-void ReplaceGroupPenAndBrush(ColourGroup group, COLORREF colour);
+// the new colour. Whether both could be made.
+bool ReplaceGroupPenAndBrush(ColourGroup group, COLORREF colour);
 // Fills a swatch with the group's brush, under the lock.
 void FillWithGroupBrush(ColourGroup group, HDC dc, const RECT& area);
 // The group's brush, for a swatch that repaints itself (valid until the

@@ -54,12 +54,13 @@ static struct ReadoutFontLifetime {
   }
 } readoutFontLifetime;
 
-void CreateOverlayFont() {
+bool CreateOverlayFont() {
   const WebCamSettingsRecord& s = WebCamSettings;
   HFONT font = CreateFontA(s.FontHeight, OverlayFontWidth(s.FontHeight), 0, 0, 300, FALSE, FALSE, FALSE,
                            ANSI_CHARSET, 0, 0, 0, 0, s.FontFaceName);
   OverlayCanvas canvas;
   OverlayFont = font;
+  return font != nullptr;
 }
 
 void ReplaceOverlayFont(HFONT font) {

@@ -5,8 +5,8 @@
 #include <windows.h>
 
 // Post-initialisation: the read-out font from the stored face name and
-// height (width height / 2.5, weight 300, ANSI).
-void CreateOverlayFont();
+// height (width height / 2.5, weight 300, ANSI). Whether it could be made.
+bool CreateOverlayFont();
 
 // Reads the shown axes through the host's DRO callback, then draws their
 // lines under the painter's lock. Called by DrawOverlay before crosshair and

@@ -1,5 +1,5 @@
 // The settings dialog. It reads the settings afresh from the registry when it
-// opens; the axis boxes, box 564 and the font choice change the settings in
+// opens; the axis boxes, "Remember window positions" and the font choice change the settings in
 // memory at once, everything else is taken over and saved by OK. Its dialog
 // procedure only dispatches; the checks of OK are in settings_entry.cpp.
 #include "settings_dialog/settings_dialog.h"

@@ -12,7 +12,8 @@ extern const char* const SettingsKeyPath;  // "Software\Lumatek\DirereVovOdo"
 // Reads all 35 values, creating each missing one from its default.
 // 1 when the key was opened, 0 (nothing changed) when it was not.
 int LoadSettings();
-// Writes the 29 values of the whole set (all but the colours).
+// Writes the whole set but the colours, which are saved at each change of
+// their own (SettingSaveOrder).
 int SaveSettings();
 // Write the three components of one colour.
 int SaveCircleColour();

@@ -65,30 +65,30 @@ const SettingBinding SettingBindings[SettingCount] = {
 };
 
 const SettingId SettingLoadOrder[SettingLoadCount] = {
-    SetOffsetX,          SetOffsetY,           SetOffsetXAdd,          SetOffsetYAdd,
-    SetShowWarning,      SetFeedSpeed,         SetCameraDlgLeft,       SetCameraDlgTop,
-    SetCameraDlgWidth,   SetCameraDlgHeight,   SetViewWndLeft,         SetViewWndTop,
-    SetViewWndWidth,     SetViewWndHeight,     SetCrosshairCentered,   SetShowCoords,
-    SetShowPosX,         SetShowPosY,          SetShowPosZ,            SetShowPosA,
-    SetShowPosB,         SetShowPosC,          SetFontFaceName,        SetFontHeight,
-    SetNoSystemMenuBar,  SetRememberWindowPos, SetCircleRed,           SetCircleGreen,
-    SetCircleBlue,       SetCrosshairRed,      SetCrosshairGreen,      SetCrosshairBlue,
-    SetCrosshairChangeable, SetCrosshairBroken, SetCrosshairGap,
+    SettingOffsetX,          SettingOffsetY,           SettingOffsetXAdd,          SettingOffsetYAdd,
+    SettingShowWarning,      SettingFeedSpeed,         SettingCameraDlgLeft,       SettingCameraDlgTop,
+    SettingCameraDlgWidth,   SettingCameraDlgHeight,   SettingViewWndLeft,         SettingViewWndTop,
+    SettingViewWndWidth,     SettingViewWndHeight,     SettingCrosshairCentered,   SettingShowCoords,
+    SettingShowPosX,         SettingShowPosY,          SettingShowPosZ,            SettingShowPosA,
+    SettingShowPosB,         SettingShowPosC,          SettingFontFaceName,        SettingFontHeight,
+    SettingNoSystemMenuBar,  SettingRememberWindowPos, SettingCircleRed,           SettingCircleGreen,
+    SettingCircleBlue,       SettingCrosshairRed,      SettingCrosshairGreen,      SettingCrosshairBlue,
+    SettingCrosshairChangeable, SettingCrosshairBroken, SettingCrosshairGap,
 };
 
 const SettingId SettingSaveOrder[SettingSaveCount] = {
-    SetOffsetXAdd,       SetOffsetYAdd,        SetOffsetX,             SetOffsetY,
-    SetFeedSpeed,        SetShowWarning,       SetCameraDlgLeft,       SetCameraDlgTop,
-    SetCameraDlgWidth,   SetCameraDlgHeight,   SetViewWndLeft,         SetViewWndTop,
-    SetViewWndWidth,     SetViewWndHeight,     SetCrosshairCentered,   SetShowCoords,
-    SetShowPosX,         SetShowPosY,          SetShowPosZ,            SetShowPosA,
-    SetShowPosB,         SetShowPosC,          SetNoSystemMenuBar,     SetRememberWindowPos,
-    SetCrosshairChangeable, SetCrosshairBroken, SetCrosshairGap,       SetFontFaceName,
-    SetFontHeight,
+    SettingOffsetXAdd,       SettingOffsetYAdd,        SettingOffsetX,             SettingOffsetY,
+    SettingFeedSpeed,        SettingShowWarning,       SettingCameraDlgLeft,       SettingCameraDlgTop,
+    SettingCameraDlgWidth,   SettingCameraDlgHeight,   SettingViewWndLeft,         SettingViewWndTop,
+    SettingViewWndWidth,     SettingViewWndHeight,     SettingCrosshairCentered,   SettingShowCoords,
+    SettingShowPosX,         SettingShowPosY,          SettingShowPosZ,            SettingShowPosA,
+    SettingShowPosB,         SettingShowPosC,          SettingNoSystemMenuBar,     SettingRememberWindowPos,
+    SettingCrosshairChangeable, SettingCrosshairBroken, SettingCrosshairGap,       SettingFontFaceName,
+    SettingFontHeight,
 };
 
-const SettingId CircleColourOrder[3] = {SetCircleRed, SetCircleGreen, SetCircleBlue};
-const SettingId CrosshairColourOrder[3] = {SetCrosshairRed, SetCrosshairGreen, SetCrosshairBlue};
+const SettingId CircleColourOrder[3] = {SettingCircleRed, SettingCircleGreen, SettingCircleBlue};
+const SettingId CrosshairColourOrder[3] = {SettingCrosshairRed, SettingCrosshairGreen, SettingCrosshairBlue};
 
 uint32_t SettingSaveSize(const SettingBinding& row) {
   if (row.type != SettingTypeString) return row.loadSize;

@@ -18,7 +18,10 @@ struct WebCamSettingsRecord {
   int32_t ShowWarning;
   int32_t FeedSpeed;
   int32_t NoSystemMenuBar;
-  int32_t CrosshairCentered;  // stored as "Size view window relative"
+  // Stored as "Size view window relative" and shown as "Crosshair centered":
+  // the overlay is centred in the window area (the smaller of the capture
+  // and camera windows' client areas) instead of on the picture.
+  int32_t CrosshairCentered;
   int32_t CrosshairChangeable;
   int32_t CrosshairBroken;
   int32_t CrosshairGap;
@@ -34,7 +37,7 @@ struct WebCamSettingsRecord {
   int32_t CircleSize;        // pixels, circle diameter
   int32_t CrosshairAngle;    // tenths of a degree
   float CrosshairAngleDeg;   // degrees; 0.0 until the angle is first changed
-  int32_t RefreshTicks;      // host Update calls per overlay refresh
+  int32_t RefreshTicks;      // the refresh period: host Update calls per overlay refresh
   OverlayRect PictureRect;   // 0,0,width,height of the current video format
 };
 

@@ -135,7 +135,9 @@ void SetNodeText(IXMLDOMNode* node, const char* value) {
 }  // namespace
 
 CXMLProfile::CXMLProfile() {
-  // Outside the NT family the path stays empty, so load and save fail.
+  // The host keeps its profiles only on the NT family of Windows (the high
+  // bit of GetVersion clear); on Windows 9x the path stays empty, so that
+  // the object neither reads nor writes a file there, as the host expects.
   if (GetVersion() < 0x80000000) path_ = HostProfileName;
 
   if (FAILED(CoCreateInstance(CLSID_DOMDocument, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
@@ -173,34 +175,21 @@ CXMLProfile::~CXMLProfile() {
   SafeRelease(document_);
 }
 
-IXMLDOMNode* CXMLProfile::FindNode(const char* section, const char* key) {
+// The key element of section/key: found, or (with create) made where it
+// is missing. Null for names no XML element can have, or without a root.
+static IXMLDOMNode* KeyNode(IXMLDOMDocument* document, const char* section, const char* key, bool create) {
   if (!IsProfileElementName(section) || !IsProfileElementName(key)) return nullptr;
-  IXMLDOMNode* root = RootOf(document_);
-  if (!root) return nullptr;
-  BSTR sectionName = AnsiToBstr(section);
-  BSTR keyName = AnsiToBstr(key);
-  IXMLDOMNode* sectionNode = sectionName ? FindChildElement(root, sectionName) : nullptr;
-  IXMLDOMNode* keyNode = (sectionNode && keyName) ? FindChildElement(sectionNode, keyName) : nullptr;
-  SafeRelease(sectionNode);
-  SysFreeString(keyName);
-  SysFreeString(sectionName);
-  root->Release();
-  return keyNode;
-}
-
-IXMLDOMNode* CXMLProfile::GetOrCreateNode(const char* section, const char* key) {
-  if (!IsProfileElementName(section) || !IsProfileElementName(key)) return nullptr;
-  IXMLDOMNode* root = RootOf(document_);
+  IXMLDOMNode* root = RootOf(document);
   if (!root) return nullptr;
   BSTR sectionName = AnsiToBstr(section);
   BSTR keyName = AnsiToBstr(key);
   IXMLDOMNode* keyNode = nullptr;
   if (sectionName && keyName) {
     IXMLDOMNode* sectionNode = FindChildElement(root, sectionName);
-    if (!sectionNode) sectionNode = AppendElement(document_, root, sectionName);
+    if (!sectionNode && create) sectionNode = AppendElement(document, root, sectionName);
     if (sectionNode) {
       keyNode = FindChildElement(sectionNode, keyName);
-      if (!keyNode) keyNode = AppendElement(document_, sectionNode, keyName);
+      if (!keyNode && create) keyNode = AppendElement(document, sectionNode, keyName);
       sectionNode->Release();
     }
   }
@@ -208,6 +197,14 @@ IXMLDOMNode* CXMLProfile::GetOrCreateNode(const char* section, const char* key) 
   SysFreeString(sectionName);
   root->Release();
   return keyNode;
+}
+
+IXMLDOMNode* CXMLProfile::FindNode(const char* section, const char* key) {
+  return KeyNode(document_, section, key, false);
+}
+
+IXMLDOMNode* CXMLProfile::GetOrCreateNode(const char* section, const char* key) {
+  return KeyNode(document_, section, key, true);
 }
 
 IXMLDOMNode* CXMLProfile::GetOrCreateSection(const char* name) {

@@ -20,7 +20,7 @@ TEST(OverlayControlLogic, TrackbarSteps) {
       // thumb tracking takes the position, unsigned 16 bits
       {B::CircleSize, ScrollThumbTrack, 123, 50, true, 123, false},
       {B::Angle, ScrollThumbTrack, 455, 1800, true, 455, false},
-      {B::Frame, ScrollThumbTrack, 3, 1, true, 3, false},
+      {B::RefreshTicks, ScrollThumbTrack, 3, 1, true, 3, false},
       {B::Angle, ScrollThumbTrack, 65535, 0, true, 65535, false},
       // page down: exactly one up
       // page down: exactly one up, never past the top of the trackbar's range
@@ -29,9 +29,9 @@ TEST(OverlayControlLogic, TrackbarSteps) {
       {B::CircleSize, ScrollPageDown, 0, 1000, true, 1000, false},
       {B::Angle, ScrollPageDown, 0, 1799, true, 1800, true},
       {B::Angle, ScrollPageDown, 0, 1800, true, 1800, false},
-      {B::Frame, ScrollPageDown, 0, 9, true, 10, true},
-      {B::Frame, ScrollPageDown, 0, 10, true, 10, false},
-      {B::Frame, ScrollPageDown, 0, 11, true, 11, false},  // above the range: no further
+      {B::RefreshTicks, ScrollPageDown, 0, 9, true, 10, true},
+      {B::RefreshTicks, ScrollPageDown, 0, 10, true, 10, false},
+      {B::RefreshTicks, ScrollPageDown, 0, 11, true, 11, false},  // above the range: no further
       {B::CircleSize, ScrollPageDown, 0, INT32_MAX, true, INT32_MAX, false},
       // page up: exactly one down
       {B::CircleSize, ScrollPageUp, 0, 10, true, 9, true},
@@ -39,12 +39,12 @@ TEST(OverlayControlLogic, TrackbarSteps) {
       {B::CircleSize, ScrollPageUp, 0, 0, true, 0, false},
       {B::Angle, ScrollPageUp, 0, 1, true, 0, true},
       {B::Angle, ScrollPageUp, 0, 0, true, 0, false},
-      {B::Frame, ScrollPageUp, 0, 3, true, 2, true},
-      {B::Frame, ScrollPageUp, 0, 1, true, 1, false},
+      {B::RefreshTicks, ScrollPageUp, 0, 3, true, 2, true},
+      {B::RefreshTicks, ScrollPageUp, 0, 1, true, 1, false},
       // every other code is ignored
       {B::CircleSize, 0, 7, 50, false, 50, false},   // line up
       {B::Angle, 1, 7, 900, false, 900, false},      // line down
-      {B::Frame, 4, 7, 1, false, 1, false},          // thumb position
+      {B::RefreshTicks, 4, 7, 1, false, 1, false},          // thumb position
       {B::Angle, 6, 7, 900, false, 900, false},      // top
       {B::Angle, 7, 7, 900, false, 900, false},      // bottom
       {B::CircleSize, 8, 7, 50, false, 50, false},   // end of tracking

@@ -131,7 +131,7 @@ TEST(SettingBindings, TableRowsDefaultsAndOrders) {
 // A save writes 4 or 8 bytes for numbers and the name plus its NUL; a loaded
 // face name always ends inside the field.
 TEST(SettingBindings, SaveSizesAndTextTermination) {
-  const SettingBinding& face = SettingBindings[SetFontFaceName];
+  const SettingBinding& face = SettingBindings[SettingFontFaceName];
   char saved[128];
   memcpy(saved, W.FontFaceName, sizeof saved);
 
@@ -160,10 +160,10 @@ TEST(SettingBindings, SaveSizesAndTextTermination) {
 
   // Number rows are left alone.
   W.FeedSpeed = 0x41414141;
-  TerminateTextSetting(SettingBindings[SetFeedSpeed], 0);
+  TerminateTextSetting(SettingBindings[SettingFeedSpeed], 0);
   EXPECT_EQ(W.FeedSpeed, 0x41414141);
-  EXPECT_EQ(SettingSaveSize(SettingBindings[SetFeedSpeed]), 4u);
-  EXPECT_EQ(SettingSaveSize(SettingBindings[SetOffsetY]), 8u);
+  EXPECT_EQ(SettingSaveSize(SettingBindings[SettingFeedSpeed]), 4u);
+  EXPECT_EQ(SettingSaveSize(SettingBindings[SettingOffsetY]), 8u);
 
   memcpy(W.FontFaceName, saved, sizeof saved);
   W.FeedSpeed = 0;

@@ -43,7 +43,7 @@ TEST_F(CameraLimits, PageDownStopsAtTheTopOfEachTrackbar) {
   } cases[] = {
       {IDC_CIRCLE_SIZE_BAR, IDC_CIRCLE_SIZE_EDIT, 1000, "1000", "1000"},
       {IDC_ANGLE_BAR, IDC_ANGLE_EDIT, 1800, "180.0", "180.0"},
-      {IDC_FRAME_BAR, IDC_FRAME_READOUT, 10, "1000", "1000"},
+      {IDC_REFRESH_BAR, IDC_REFRESH_READOUT, 10, "1000", "1000"},
   };
   CameraWindows w = Open();
   ASSERT_NE(w.camera, nullptr);

@@ -112,7 +112,7 @@ TEST_F(RefreshTest, PassesFollowRefreshTicksOneThenThree) {
   const std::vector<TickEffect> everyTick = {{true, 0}, {true, 1}, {true, 2}, {true, 3}, {true, 4}};
   EXPECT_EQ(TickEffects(everyTick), everyTick);
 
-  DragThumb(w_.camera, IDC_FRAME_BAR, 3);
+  DragThumb(w_.camera, IDC_REFRESH_BAR, 3);
   const std::vector<TickEffect> everyThird = {{false, 0}, {false, 0}, {true, 1}, {false, 1}, {false, 1},
                                               {true, 2},  {false, 2}, {false, 2}, {true, 3}};
   EXPECT_EQ(TickEffects(everyThird), everyThird);
