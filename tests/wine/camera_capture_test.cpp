@@ -184,18 +184,34 @@ TEST_F(CameraCapture, NoCaptureWindowEndsTheOpeningWithNoCameraFound) {
 
 // ---------------------------------------------------------------- driver dialogs
 
-TEST_F(CameraCapture, FormatButtonAsksTheDriverAndResizesThePicture) {
-  SimCam().SetDialogEffect(SimCamDialogSetsFormat, 320, 240, 0);
-  CameraWindows w = OpenCameraWindow();
-  ASSERT_NE(w.camera, nullptr);
-  SimCam().ClearRequests();
-  SendCommand(w.camera, IDC_VIDEO_FORMAT);
-  EXPECT_TRUE(SameSequence(CaptureRequests(), {{WM_CAP_DLG_VIDEOFORMAT},
-                                               {WM_CAP_GET_VIDEOFORMAT},
-                                               {WM_CAP_GET_VIDEOFORMAT},
-                                               {WM_CAP_GRAB_FRAME}}));
-  ExpectPictureSize(w, 320, 240);
-  EXPECT_TRUE(boxes::All().empty());
+// The format button asks the driver's format dialog and grabs a frame in
+// the new size; the source button asks the source dialog and takes the new
+// size without a grab.
+TEST_F(CameraCapture, DialogButtonsAskTheDriverAndTakeTheNewSize) {
+  const struct {
+    const char* what;
+    int button;
+    int width, height;  // what confirming the dialog switches the driver to
+    std::vector<CaptureRequestRow> requests;
+  } rows[] = {
+      {"format button", IDC_VIDEO_FORMAT, 320, 240,
+       {{WM_CAP_DLG_VIDEOFORMAT}, {WM_CAP_GET_VIDEOFORMAT}, {WM_CAP_GET_VIDEOFORMAT}, {WM_CAP_GRAB_FRAME}}},
+      {"source button", IDC_VIDEO_SOURCE, 800, 600,
+       {{WM_CAP_DLG_VIDEOSOURCE}, {WM_CAP_GET_VIDEOFORMAT}, {WM_CAP_GET_VIDEOFORMAT}}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    SimCam().Reset();
+    SimCam().SetDialogEffect(SimCamDialogSetsFormat, row.width, row.height, 0);
+    CameraWindows w = OpenCameraWindow();
+    ASSERT_NE(w.camera, nullptr);
+    SimCam().ClearRequests();
+    SendCommand(w.camera, row.button);
+    EXPECT_TRUE(SameSequence(CaptureRequests(), row.requests));
+    ExpectPictureSize(w, row.width, row.height);
+    EXPECT_TRUE(boxes::All().empty());
+    SendCommand(w.camera, IDC_CLOSE);
+  }
 }
 
 TEST_F(CameraCapture, FormatButtonIsInertWithoutAFormatDialog) {
@@ -206,17 +222,6 @@ TEST_F(CameraCapture, FormatButtonIsInertWithoutAFormatDialog) {
   SendCommand(w.camera, IDC_VIDEO_FORMAT);
   EXPECT_EQ(SimCam().RequestCount(), 0);
   EXPECT_EQ(ControlText(w.camera, IDC_PICTURE_WIDTH), "640");
-}
-
-TEST_F(CameraCapture, SourceButtonTakesTheNewSizeWithoutAGrab) {
-  SimCam().SetDialogEffect(SimCamDialogSetsFormat, 800, 600, 0);
-  CameraWindows w = OpenCameraWindow();
-  ASSERT_NE(w.camera, nullptr);
-  SimCam().ClearRequests();
-  SendCommand(w.camera, IDC_VIDEO_SOURCE);
-  EXPECT_TRUE(SameSequence(CaptureRequests(),
-                           {{WM_CAP_DLG_VIDEOSOURCE}, {WM_CAP_GET_VIDEOFORMAT}, {WM_CAP_GET_VIDEOFORMAT}}));
-  ExpectPictureSize(w, 800, 600);
 }
 
 TEST_F(CameraCapture, SourceWithoutFormatEndsTheWindowUnsaved) {

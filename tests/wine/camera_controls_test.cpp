@@ -29,21 +29,25 @@ TEST_F(CameraControls, TrackbarsSetTheirReadouts) {
   EXPECT_EQ(ControlText(w.camera, IDC_FRAME_READOUT), "300");
 
   // Page clicks move by exactly one and set the thumb.
-  SendVScroll(w.camera, IDC_ANGLE_BAR, TB_PAGEDOWN);
-  EXPECT_EQ(ControlText(w.camera, IDC_ANGLE_EDIT), "45.6");
-  EXPECT_EQ(TrackbarPosition(w.camera, IDC_ANGLE_BAR), 456);
-  SendVScroll(w.camera, IDC_ANGLE_BAR, TB_PAGEUP);
-  SendVScroll(w.camera, IDC_ANGLE_BAR, TB_PAGEUP);
-  EXPECT_EQ(ControlText(w.camera, IDC_ANGLE_EDIT), "45.4");
-  SendVScroll(w.camera, IDC_CIRCLE_SIZE_BAR, TB_PAGEDOWN);
-  EXPECT_EQ(ControlText(w.camera, IDC_CIRCLE_SIZE_EDIT), "121");
-  EXPECT_EQ(TrackbarPosition(w.camera, IDC_CIRCLE_SIZE_BAR), 121);
-  SendVScroll(w.camera, IDC_FRAME_BAR, TB_PAGEUP);
-  EXPECT_EQ(ControlText(w.camera, IDC_FRAME_READOUT), "200");
-  EXPECT_EQ(TrackbarPosition(w.camera, IDC_FRAME_BAR), 2);
-  SendVScroll(w.camera, IDC_FRAME_BAR, TB_PAGEDOWN);
-  SendVScroll(w.camera, IDC_FRAME_BAR, TB_PAGEDOWN);
-  EXPECT_EQ(ControlText(w.camera, IDC_FRAME_READOUT), "400");
+  const struct {
+    int bar, code, readout;
+    const char* text;
+    LRESULT position;
+  } clicks[] = {
+      {IDC_ANGLE_BAR, TB_PAGEDOWN, IDC_ANGLE_EDIT, "45.6", 456},
+      {IDC_ANGLE_BAR, TB_PAGEUP, IDC_ANGLE_EDIT, "45.5", 455},
+      {IDC_ANGLE_BAR, TB_PAGEUP, IDC_ANGLE_EDIT, "45.4", 454},
+      {IDC_CIRCLE_SIZE_BAR, TB_PAGEDOWN, IDC_CIRCLE_SIZE_EDIT, "121", 121},
+      {IDC_FRAME_BAR, TB_PAGEUP, IDC_FRAME_READOUT, "200", 2},
+      {IDC_FRAME_BAR, TB_PAGEDOWN, IDC_FRAME_READOUT, "300", 3},
+      {IDC_FRAME_BAR, TB_PAGEDOWN, IDC_FRAME_READOUT, "400", 4},
+  };
+  for (const auto& click : clicks) {
+    SCOPED_TRACE(click.text);
+    SendVScroll(w.camera, click.bar, click.code);
+    EXPECT_EQ(ControlText(w.camera, click.readout), click.text);
+    EXPECT_EQ(TrackbarPosition(w.camera, click.bar), click.position);
+  }
   // Other codes are not followed.
   SendVScroll(w.camera, IDC_CIRCLE_SIZE_BAR, TB_LINEDOWN, 0);
   SendVScroll(w.camera, IDC_CIRCLE_SIZE_BAR, TB_THUMBPOSITION, 900);

@@ -1,4 +1,4 @@
-// The camera window as the operator first sees it: dialog template 962 as
+// The camera window as the operator first sees it: its dialog template as
 // the library carries it, the window made from it in the template's size,
 // its English labels, read-outs, ranges and picture, and the German labels
 // under the German keyboard layout only.
@@ -30,8 +30,8 @@ const DWORD ColourBar = Child | SBS_VERT;
 // group, as labels do for the keyboard.
 const DWORD Label = Child | SS_LEFT | WS_GROUP;
 
-// The 38 controls of template 962 in template order; null texts are labels
-// the window replaces with the language's texts.
+// The 38 controls of the camera window's template in template order; null
+// texts are labels the window replaces with the language's texts.
 const std::vector<TemplateRow> CameraControls = {
     {IDC_CIRCLE_SIZE_BAR, "msctls_trackbar32", Trackbar, 463, 31, 17, 70, nullptr},
     {IDC_ANGLE_BAR, "msctls_trackbar32", Trackbar, 499, 31, 17, 70, nullptr},
@@ -107,21 +107,11 @@ TEST_F(CameraTemplate, OpensWithTheTemplatesControlsInTheTemplateSize) {
     EXPECT_EQ(got.left, expected.left);
     EXPECT_EQ(got.top, expected.top);
   }
-  RECT client;
-  GetClientRect(w.camera, &client);
-  RECT size = {0, 0, 608, 366};
-  MapDialogRect(w.camera, &size);
-  EXPECT_EQ(client.right, size.right);
-  EXPECT_EQ(client.bottom, size.bottom);
+  EXPECT_TRUE(ClientSizeInDialogUnits(w.camera, 608, 366));
 }
 
 // The labels the window sets when it opens, in German and in English.
-const struct LabelText {
-  int id;
-  const char* name;  // in the language reports
-  const char* german;
-  const char* english;
-} Labels[] = {
+const std::vector<LabelText> Labels = {
     {IDC_CIRCLE_SIZE_LABEL, "circle size label", "Kreis", "Circle"},
     {IDC_ANGLE_LABEL, "angle label", "Winkel", "Angle"},
     {IDC_FRAME_LABEL, "frame label", "Abtastrate", "Framerate"},
@@ -147,7 +137,7 @@ TEST_F(CameraTemplate, OpensInEnglishWithTitleReadoutsAndThePicture) {
   EXPECT_EQ(WindowText(w.camera), Title);
 
   // Wine's keyboard layout is not German (Germany).
-  for (const LabelText& l : Labels) EXPECT_EQ(ControlText(w.camera, l.id), l.english) << l.name;
+  EXPECT_EQ(LabelLines(w.camera, Labels), LabelLines(Labels, false));
 
   EXPECT_EQ(ControlText(w.camera, IDC_PICTURE_WIDTH), "640");
   EXPECT_EQ(ControlText(w.camera, IDC_PICTURE_HEIGHT), "480");
@@ -225,16 +215,15 @@ TEST_F(CameraLanguageReport, WritesTheBoxAndLabels) {
   SimCam().SetDrivers(1);
   CameraWindows w = OpenCameraWindow();
   ASSERT_NE(w.camera, nullptr);
-  for (const LabelText& l : Labels) report += std::string(l.name) + "=" + ControlText(w.camera, l.id) + "\n";
+  report += LabelLines(w.camera, Labels);
   report += "title=" + WindowText(w.camera) + "\n";
   ASSERT_TRUE(localerun::WriteReport(path, report));
 }
 
 // The report the second run writes when it sees these texts.
 std::string ExpectedReport(const char* caption, const char* box, bool german) {
-  std::string report = std::string("caption=") + caption + "\nbox=" + box + "\n";
-  for (const LabelText& l : Labels) report += std::string(l.name) + "=" + (german ? l.german : l.english) + "\n";
-  return report + "title=" + Title + "\n";
+  return std::string("caption=") + caption + "\nbox=" + box + "\n" + LabelLines(Labels, german) + "title=" + Title +
+         "\n";
 }
 
 std::string RunCameraLanguageReport(const char* locale) {

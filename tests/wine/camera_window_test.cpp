@@ -12,6 +12,15 @@ namespace {
 
 class CameraWindow : public PluginTest {};
 
+// The window's rectangle for the next opening, remembered.
+void RememberRectangle(DWORD left, DWORD top, DWORD width, DWORD height) {
+  reg::WriteDword("Remember window position", 1);
+  reg::WriteDword("Dlg camera left", left);
+  reg::WriteDword("Dlg camera top", top);
+  reg::WriteDword("Dlg camera width", width);
+  reg::WriteDword("Dlg camera height", height);
+}
+
 // ---------------------------------------------------------------- closing
 
 TEST_F(CameraWindow, ClosingSavesDisconnectsAndReopeningReloads) {
@@ -93,11 +102,7 @@ TEST_F(CameraWindow, ClosingRightAfterRefreshSignalsIsSafe) {
 // ---------------------------------------------------------------- sizing
 
 TEST_F(CameraWindow, RememberedRectanglePlacesTheWindowAndResizingStoresIt) {
-  reg::WriteDword("Remember window position", 1);
-  reg::WriteDword("Dlg camera left", 40);
-  reg::WriteDword("Dlg camera top", 30);
-  reg::WriteDword("Dlg camera width", 1100);
-  reg::WriteDword("Dlg camera height", 700);
+  RememberRectangle(40, 30, 1100, 700);
   CameraWindows w = OpenCameraWindow();
   ASSERT_NE(w.camera, nullptr);
   RECT r;
@@ -144,18 +149,10 @@ TEST_F(CameraWindow, RememberedRectanglePlacesTheWindowAndResizingStoresIt) {
 }
 
 TEST_F(CameraWindow, ZeroStoredSizeOpensCentredInTheTemplateSize) {
-  reg::WriteDword("Remember window position", 1);
-  reg::WriteDword("Dlg camera left", 40);
-  reg::WriteDword("Dlg camera width", 0);
-  reg::WriteDword("Dlg camera height", 700);
+  RememberRectangle(40, 0, 0, 700);
   CameraWindows w = OpenCameraWindow();
   ASSERT_NE(w.camera, nullptr);
-  RECT client;
-  GetClientRect(w.camera, &client);
-  RECT size = {0, 0, 608, 366};
-  MapDialogRect(w.camera, &size);
-  EXPECT_EQ(client.right, size.right);
-  EXPECT_EQ(client.bottom, size.bottom);
+  EXPECT_TRUE(ClientSizeInDialogUnits(w.camera, 608, 366));
 }
 
 TEST_F(CameraWindow, WithoutRememberingResizingStoresNothingAndSmallPreviewSizesBecome50) {

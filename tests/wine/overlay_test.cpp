@@ -10,6 +10,7 @@
 #include <string>
 
 #include "camera/camera_ids.h"
+#include "canvas.h"
 #include "imports.h"
 
 namespace {
@@ -415,39 +416,26 @@ TEST_F(OverlayTest, ReadoutRowsShowEachShownAxisFromItsDroInItsFormat) {
 
   // The same lines drawn by the test into a picture of the same colour.
   const int width = 240, height = 120;
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HDC memory = CreateCompatibleDC(nullptr);
-  HBITMAP dib = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  ASSERT_NE(dib, nullptr);
-  HGDIOBJ oldBitmap = SelectObject(memory, dib);
-  HBRUSH picture = CreateSolidBrush(Background);
-  RECT all = {0, 0, width, height};
-  FillRect(memory, &all, picture);
-  DeleteObject(picture);
+  DibCanvas expected(width, height);
+  ASSERT_TRUE(expected.ok());
+  expected.Fill(Background);
   HFONT font = DefaultReadoutFont();
-  HGDIOBJ oldFont = SelectObject(memory, font);
+  HGDIOBJ oldFont = SelectObject(expected.dc(), font);
   TEXTMETRICA tm = {};
-  GetTextMetricsA(memory, &tm);
+  GetTextMetricsA(expected.dc(), &tm);
   const int h = tm.tmHeight;
-  ASSERT_GT(h, 5);
   int y = 10, rows = 0;
   for (const Axis& a : axes) {
     if (a.dro != 800 && a.line) y += h;
     if (a.line) {
-      TextOutA(memory, 10, y, a.line, int(strlen(a.line)));
+      TextOutA(expected.dc(), 10, y, a.line, int(strlen(a.line)));
       ++rows;
     }
   }
+  SelectObject(expected.dc(), oldFont);
+  DeleteObject(font);
+  ASSERT_GT(h, 5);
   ASSERT_LE(10 + (rows + 1) * h, height);
-  GdiFlush();
-  const unsigned char* b = static_cast<const unsigned char*>(bits);
 
   ClientPixels p = ReadClientPixels(w_.capture);
   ASSERT_GE(p.width, width);
@@ -455,18 +443,11 @@ TEST_F(OverlayTest, ReadoutRowsShowEachShownAxisFromItsDroInItsFormat) {
   std::string firstWrong;
   for (int row = 0; row < height; ++row)
     for (int x = 0; x < width; ++x) {
-      const unsigned char* e = b + 4 * (size_t(row) * width + x);
-      COLORREF expected = RGB(e[2], e[1], e[0]);
-      if (expected != Background && expected != White) ++ink;
-      if (p.At(x, row) != expected && wrong++ < 8)
-        firstWrong += " (" + std::to_string(x) + "," + std::to_string(row) + ")=" + Hex(p.At(x, row)) + "/" +
-                      Hex(expected);
+      COLORREF e = expected.At(x, row);
+      if (e != Background && e != White) ++ink;
+      if (p.At(x, row) != e && wrong++ < 8)
+        firstWrong += " (" + std::to_string(x) + "," + std::to_string(row) + ")=" + Hex(p.At(x, row)) + "/" + Hex(e);
     }
-  SelectObject(memory, oldFont);
-  DeleteObject(font);
-  SelectObject(memory, oldBitmap);
-  DeleteObject(dib);
-  DeleteDC(memory);
   EXPECT_GT(ink, 100) << "the test drew no text";
   EXPECT_EQ(wrong, 0) << "read-out pixels (read/expected):" << firstWrong;
 }

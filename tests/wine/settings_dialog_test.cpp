@@ -246,7 +246,7 @@ const DWORD Radio = Child | BS_AUTORADIOBUTTON;
 const DWORD AutoCheck = Child | BS_AUTOCHECKBOX | WS_TABSTOP;
 const DWORD Label = Child | SS_LEFT;
 
-// The controls of template 963 in template order.
+// The controls of the settings dialog's template in template order.
 const std::vector<TemplateRow> SettingsControls = {
     {-1, "Button", Group, 20, 18, 51, 74, L"Offset  X"},
     {IDC_OFFSET_X, "RichEdit20A", OffsetField, 25, 36, 40, 14, L""},
@@ -744,12 +744,7 @@ const char* const SettingsReportVariable = "WEBCAM_SETTINGS_LANGUAGE_REPORT";
 
 // The labels the dialog sets when it opens, in German and in English (the
 // font statics show the font's face and height, in both).
-const struct LabelText {
-  int id;
-  const char* name;  // in the language reports
-  const char* german;
-  const char* english;
-} Labels[] = {
+const std::vector<LabelText> Labels = {
     {IDC_SETTINGS_OK, "ok", "OK", "OK"},
     {IDC_SETTINGS_CANCEL, "cancel", "abbrechen", "Cancel"},
     {IDC_SHOW_WARNING, "show warning", "Warnung anzeigen", "Show warning"},
@@ -774,7 +769,7 @@ TEST_F(SettingsLanguageReport, WritesTheLabelsAndABox) {
   std::string report;
   SettingsDialogDriver driver;
   driver.Then([&](HWND dialog) {
-    for (const LabelText& l : Labels) report += std::string(l.name) + "=" + ControlText(dialog, l.id) + "\n";
+    report = LabelLines(dialog, Labels);
     Type(dialog, IDC_OFFSET_X, "1.2.3");
     Click(dialog, IDC_SETTINGS_OK);
   });
@@ -788,9 +783,7 @@ TEST_F(SettingsLanguageReport, WritesTheLabelsAndABox) {
 
 // The report the second run writes when it sees these texts.
 std::string ExpectedReport(bool german, const char* box) {
-  std::string report;
-  for (const LabelText& l : Labels) report += std::string(l.name) + "=" + (german ? l.german : l.english) + "\n";
-  return report + "box=" + box + "\n";
+  return LabelLines(Labels, german) + "box=" + box + "\n";
 }
 
 std::string RunSettingsLanguageReport(const char* locale) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "camera/camera_ids.h"
 #include "harness.h"
 #include "simcam.h"
 
@@ -36,7 +37,7 @@ class SimCamTest : public ::testing::Test {
                               nullptr, GetModuleHandleA(nullptr), nullptr);
     ASSERT_TRUE(parent_);
     // No sizing border here, so that the client area is the window's size.
-    capture_ = createWindow_("Camera", WS_CHILD | WS_VISIBLE, 0, 0, 700, 520, parent_, 40001);
+    capture_ = createWindow_("Camera", WS_CHILD | WS_VISIBLE, 0, 0, 700, 520, parent_, IDC_CAPTURE_WINDOW);
     ASSERT_TRUE(capture_);
   }
 
@@ -68,7 +69,7 @@ TEST_F(SimCamTest, CaptureWindowIsTheChildAsAsked) {
   GetWindowTextA(capture_, title, sizeof title);
   EXPECT_STREQ("Camera", title);
   EXPECT_EQ(parent_, GetParent(capture_));
-  EXPECT_EQ(40001, GetDlgCtrlID(capture_));
+  EXPECT_EQ(IDC_CAPTURE_WINDOW, GetDlgCtrlID(capture_));
   EXPECT_EQ(capture_, api_.LastWindow());
   RECT client;
   GetClientRect(capture_, &client);

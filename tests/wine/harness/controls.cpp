@@ -36,3 +36,25 @@ void SendVScroll(HWND dialog, int id, int code, int position) {
 LRESULT TrackbarPosition(HWND dialog, int id) { return SendDlgItemMessageA(dialog, id, TBM_GETPOS, 0, 0); }
 
 int ScrollPosition(HWND dialog, int id) { return GetScrollPos(GetDlgItem(dialog, id), SB_CTL); }
+
+::testing::AssertionResult ClientSizeInDialogUnits(HWND dialog, int cx, int cy) {
+  RECT client = {}, expected = {0, 0, cx, cy};
+  GetClientRect(dialog, &client);
+  MapDialogRect(dialog, &expected);
+  if (client.right == expected.right && client.bottom == expected.bottom) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "client area " << client.right << " x " << client.bottom << ", expected "
+                                       << expected.right << " x " << expected.bottom << " (" << cx << " x " << cy
+                                       << " dialog units)";
+}
+
+std::string LabelLines(HWND dialog, const std::vector<LabelText>& labels) {
+  std::string lines;
+  for (const LabelText& l : labels) lines += std::string(l.name) + "=" + ControlText(dialog, l.id) + "\n";
+  return lines;
+}
+
+std::string LabelLines(const std::vector<LabelText>& labels, bool german) {
+  std::string lines;
+  for (const LabelText& l : labels) lines += std::string(l.name) + "=" + (german ? l.german : l.english) + "\n";
+  return lines;
+}
