@@ -100,10 +100,9 @@ TEST_F(OffsetMove, ConfirmedMoveSendsBothLinesAndRestoresTheFeedRateOnTheFourthS
 
   EXPECT_TRUE(BoxesShown({ConfirmationBox}));
   EXPECT_TRUE(SameSequence(simhost::GCodeLines(), {"F10 G0 X12.5000", "F10 G0 Y4.7500"}));
-  std::vector<int> reads = simhost::HostThreadDroReads();
-  ASSERT_GE(reads.size(), 3u);
-  EXPECT_EQ(reads[0], 818) << "the feed rate is saved before anything else is read";
-  EXPECT_EQ(reads.back(), 801) << "the Y position is read again after the X line";
+  // The feed rate is saved before anything else is read, and the Y
+  // position is read again after the X line has gone out.
+  EXPECT_TRUE(SameSequence(simhost::HostThreadDroReads(), {818, 800, 801, 801}));
   EXPECT_FALSE(IsWindowEnabled(button_)) << "disabled at once on the press";
   EXPECT_EQ(simhost::Dro(818), 10.0) << "the F word is the host's feed rate during the move";
 
