@@ -1,6 +1,6 @@
 // The settings dialog behind the host's configure command, run for real:
 // Config opens it modally on this thread, and the test works it from inside
-// its own message loop (SettingsDialogDriver below): it types into the
+// its own message loop (SettingsDialogDriver in the harness): it types into the
 // fields, clicks, presses keys, answers the font chooser and reads the
 // controls; the harness answers and records the message boxes.
 #include <windows.h>
@@ -10,9 +10,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
