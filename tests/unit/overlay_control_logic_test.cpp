@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <vector>
 
 TEST(OverlayControlLogic, TrackbarSteps) {
   using B = OverlayTrackbar;
@@ -119,27 +120,21 @@ TEST(OverlayControlLogic, DecimalValueSaturates) {
   for (auto& c : cases) EXPECT_EQ(DecimalValue(c.text), c.value) << c.text;
 }
 
-TEST(OverlayControlLogic, CircleSizeEntry) {
-  struct {
-    const char* text;
-    EntryCheck check;
-    int32_t value;
-    const char* after;
-  } cases[] = {
-      {"250", EntryCheck::Accepted, 250, "250"},
-      {"", EntryCheck::Accepted, 0, ""},  // an empty field sets 0
-      {"5", EntryCheck::Accepted, 5, "5"},  // no lower bound here
-      {"1000", EntryCheck::Accepted, 1000, "1000"},
-      {"1001", EntryCheck::AboveLimit, 0, "1001"},
-      {"1500", EntryCheck::AboveLimit, 0, "1500"},
-      {"99999999999999", EntryCheck::AboveLimit, 0, "99999999999999"},
-      {"12a", EntryCheck::InvalidCharacter, 0, "12"},
-      {"1.5", EntryCheck::InvalidCharacter, 0, "1."},
-  };
-  for (auto& c : cases) {
+// One text typed into an entry field: the check's verdict, the value taken
+// when accepted, and the field's text afterwards (an invalid character is
+// cut).
+struct EntryCase {
+  const char* text;
+  EntryCheck check;
+  int32_t value;
+  const char* after;
+};
+
+void ExpectEntryChecks(EntryResult (*check)(char (&)[EntryTextSize]), const std::vector<EntryCase>& cases) {
+  for (const EntryCase& c : cases) {
     char buffer[EntryTextSize];
     strcpy(buffer, c.text);
-    EntryResult r = CheckCircleSizeEntry(buffer);
+    EntryResult r = check(buffer);
     EXPECT_EQ(r.check, c.check) << c.text;
     if (c.check == EntryCheck::Accepted) {
       EXPECT_EQ(r.value, c.value) << c.text;
@@ -148,37 +143,38 @@ TEST(OverlayControlLogic, CircleSizeEntry) {
   }
 }
 
+TEST(OverlayControlLogic, CircleSizeEntry) {
+  ExpectEntryChecks(CheckCircleSizeEntry,
+                    {
+                        {"250", EntryCheck::Accepted, 250, "250"},
+                        {"", EntryCheck::Accepted, 0, ""},  // an empty field sets 0
+                        {"5", EntryCheck::Accepted, 5, "5"},  // no lower bound here
+                        {"1000", EntryCheck::Accepted, 1000, "1000"},
+                        {"1001", EntryCheck::AboveLimit, 0, "1001"},
+                        {"1500", EntryCheck::AboveLimit, 0, "1500"},
+                        {"99999999999999", EntryCheck::AboveLimit, 0, "99999999999999"},
+                        {"12a", EntryCheck::InvalidCharacter, 0, "12"},
+                        {"1.5", EntryCheck::InvalidCharacter, 0, "1."},
+                    });
+}
+
 TEST(OverlayControlLogic, AngleEntry) {
-  struct {
-    const char* text;
-    EntryCheck check;
-    int32_t value;
-    const char* after;
-  } cases[] = {
-      {"45", EntryCheck::Accepted, 450, "45"},
-      {"45,5", EntryCheck::Accepted, 455, "45,5"},  // the field keeps its comma
-      {"45.57", EntryCheck::Accepted, 455, "45.57"},
-      {"180", EntryCheck::Accepted, 1800, "180"},
-      {"180.0", EntryCheck::Accepted, 1800, "180.0"},
-      {".5", EntryCheck::Accepted, 5, ".5"},
-      {"", EntryCheck::Accepted, 0, ""},
-      {"181", EntryCheck::AboveLimit, 0, "181"},
-      {"180.1", EntryCheck::AboveLimit, 0, "180.1"},
-      {"1.2.3", EntryCheck::MoreThanOneDelimiter, 0, "1.2.3"},
-      {"1,2,3", EntryCheck::MoreThanOneDelimiter, 0, "1,2,3"},
-      {"4x", EntryCheck::InvalidCharacter, 0, "4"},
-      {"-4", EntryCheck::InvalidCharacter, 0, "-"},
-  };
-  for (auto& c : cases) {
-    char buffer[EntryTextSize];
-    strcpy(buffer, c.text);
-    EntryResult r = CheckAngleEntry(buffer);
-    EXPECT_EQ(r.check, c.check) << c.text;
-    if (c.check == EntryCheck::Accepted) {
-      EXPECT_EQ(r.value, c.value) << c.text;
-    }
-    EXPECT_STREQ(buffer, c.after);
-  }
+  ExpectEntryChecks(CheckAngleEntry,
+                    {
+                        {"45", EntryCheck::Accepted, 450, "45"},
+                        {"45,5", EntryCheck::Accepted, 455, "45,5"},  // the field keeps its comma
+                        {"45.57", EntryCheck::Accepted, 455, "45.57"},
+                        {"180", EntryCheck::Accepted, 1800, "180"},
+                        {"180.0", EntryCheck::Accepted, 1800, "180.0"},
+                        {".5", EntryCheck::Accepted, 5, ".5"},
+                        {"", EntryCheck::Accepted, 0, ""},
+                        {"181", EntryCheck::AboveLimit, 0, "181"},
+                        {"180.1", EntryCheck::AboveLimit, 0, "180.1"},
+                        {"1.2.3", EntryCheck::MoreThanOneDelimiter, 0, "1.2.3"},
+                        {"1,2,3", EntryCheck::MoreThanOneDelimiter, 0, "1,2,3"},
+                        {"4x", EntryCheck::InvalidCharacter, 0, "4"},
+                        {"-4", EntryCheck::InvalidCharacter, 0, "-"},
+                    });
   // A text that fills the buffer has no room for its tenths: far above 180.
   char full[EntryTextSize];
   memset(full, '1', sizeof full - 1);

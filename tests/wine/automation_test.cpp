@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "camera/camera_ids.h"
 #include "harness.h"
-#include "overlay_util.h"
 
 namespace {
 
@@ -33,9 +33,8 @@ TEST_F(Automation, FailingCodeObjectRequestGoesToTheDebuggerOutputOnly) {
   simhost::FailCodeObject(0x80040203);  // no system text for it
   Start();
   EXPECT_EQ(simhost::CodeObjectRequests(), 1);
-  std::vector<std::string> expected = {"\tCode = 80040203\n", "\tCode meaning = IDispatch error #3\n",
-                                       "\tSource = Velk4.Document\n", "\tDescription = no code object\n"};
-  EXPECT_EQ(debugout::Texts(), expected);
+  EXPECT_TRUE(SameSequence(debugout::Texts(), {"\tCode = 80040203\n", "\tCode meaning = IDispatch error #3\n",
+                                               "\tSource = Velk4.Document\n", "\tDescription = no code object\n"}));
   EXPECT_TRUE(boxes::All().empty()) << "COM errors never reach the operator";
   Stop();
 }
@@ -71,10 +70,8 @@ TEST_F(Automation, LineErrorsOnTheDebuggerOutput) {
   Start();
   // One line through the same path the offset move uses: the camera
   // window's button.
-  DWORD warningOff = 0;
-  reg::WriteValue(reg::SettingsKey, "Show warning", REG_DWORD, &warningOff, 4);
-  simhost::SendPluginMenuCommand();
-  HWND camera = FindCameraWindows().camera;
+  reg::WriteDword("Show warning", 0);
+  HWND camera = OpenCameraWindow().camera;
   ASSERT_NE(camera, nullptr);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines[0]);
@@ -83,11 +80,11 @@ TEST_F(Automation, LineErrorsOnTheDebuggerOutput) {
     debugout::Stop();
     debugout::Start();
     simhost::Tick(8);  // any earlier move settles, the button is enabled
-    SendMessageA(GetDlgItem(camera, 2369), BM_CLICK, 0, 0);
+    SendMessageA(GetDlgItem(camera, IDC_CALC_OFFSET), BM_CLICK, 0, 0);
     ASSERT_EQ(simhost::GCodeLines().size(), 2u);
     std::vector<std::string> both = c.lines;
     both.insert(both.end(), c.lines.begin(), c.lines.end());  // the X line's and the Y line's
-    EXPECT_EQ(debugout::Texts(), both);
+    EXPECT_TRUE(SameSequence(debugout::Texts(), both));
   }
 }
 

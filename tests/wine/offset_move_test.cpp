@@ -12,48 +12,54 @@
 #include <utility>
 #include <vector>
 
+#include "camera/camera_ids.h"
 #include "harness.h"
-#include "overlay_util.h"
 
 namespace {
 
-const int CalcOffsetButton = 2369;
 const double OperatorFeed = 1234.5;  // the host's feed rate before the move
+const char* const ErrorCaption = "Direre VovOdo ERROR";
 
 class OffsetMove : public PluginTest {
  protected:
-  // The machine at X 10, Y 5 with the operator's feed rate; offsets 2.5
-  // added in X and 1.25 subtracted in Y, F word 10.
+  // The offsets and the F word of the move, and whether the operator is
+  // asked first; the settings are read at each opening.
   void StoreOffsets(double x, double y, DWORD xAdd = 1, DWORD yAdd = 0, DWORD feed = 10, DWORD warning = 1) {
-    reg::WriteValue(reg::SettingsKey, "Offset X", REG_BINARY, &x, 8);
-    reg::WriteValue(reg::SettingsKey, "Offset Y", REG_BINARY, &y, 8);
-    reg::WriteValue(reg::SettingsKey, "Offset X add", REG_DWORD, &xAdd, 4);
-    reg::WriteValue(reg::SettingsKey, "Offset Y add", REG_DWORD, &yAdd, 4);
-    reg::WriteValue(reg::SettingsKey, "F speed", REG_DWORD, &feed, 4);
-    reg::WriteValue(reg::SettingsKey, "Show warning", REG_DWORD, &warning, 4);
+    reg::WriteDouble("Offset X", x);
+    reg::WriteDouble("Offset Y", y);
+    reg::WriteDword("Offset X add", xAdd);
+    reg::WriteDword("Offset Y add", yAdd);
+    reg::WriteDword("F speed", feed);
+    reg::WriteDword("Show warning", warning);
   }
 
-  // Starts the host and opens the camera window with the offsets stored.
+  // Opens the camera window (starting the host the first time) over fresh
+  // host records, with the machine at X 10, Y 5 and the operator's feed
+  // rate; a tick enables the button while the host allows the move.
   void OpenWindow() {
+    simhost::ResetRecords();
     simhost::SetDro(800, 10.0);
     simhost::SetDro(801, 5.0);
     simhost::SetDro(818, OperatorFeed);
-    Start();
-    simhost::SendPluginMenuCommand();
-    window_ = FindCameraWindows().camera;
+    window_ = OpenCameraWindow().camera;
     ASSERT_NE(window_, nullptr);
-    button_ = GetDlgItem(window_, CalcOffsetButton);
+    button_ = GetDlgItem(window_, IDC_CALC_OFFSET);
     ASSERT_NE(button_, nullptr);
-    simhost::Tick();  // the tick enables the button while the host allows the move
+    simhost::Tick();
     ASSERT_TRUE(IsWindowEnabled(button_));
     boxes::Clear();
+  }
+
+  void CloseWindow() {
+    SendMessageA(window_, WM_CLOSE, 0, 0);
+    simhost::PumpMessages();
   }
 
   // The operator's click on the button.
   void Click() { SendMessageA(button_, BM_CLICK, 0, 0); }
   // A press that reaches the window whatever the button's state (a click
   // already queued, a keyboard press).
-  void Command() { SendMessageA(window_, WM_COMMAND, MAKEWPARAM(CalcOffsetButton, BN_CLICKED), LPARAM(button_)); }
+  void Command() { SendCommand(window_, IDC_CALC_OFFSET); }
 
   HWND window_ = nullptr;
   HWND button_ = nullptr;
@@ -65,6 +71,11 @@ struct TickStep {
   bool restored;       // SetDRO(818) has been called by the end of this tick
   bool enabled;        // button state after the tick
 };
+
+// The question before the mill head moves.
+const BoxExpectation ConfirmationBox = {
+    ErrorCaption, "Attention !\n Due to this operation the mill-head will be be moved\n Accept?", BoxIcon::Warning,
+    {IDYES, IDNO}, BoxModality::System};
 
 void RunTicks(HWND button, const std::vector<TickStep>& steps) {
   for (size_t i = 0; i < steps.size(); ++i) {
@@ -87,20 +98,11 @@ TEST_F(OffsetMove, ConfirmedMoveSendsBothLinesAndRestoresTheFeedRateOnTheFourthS
   boxes::QueueAnswer(IDYES);
   Click();
 
-  ASSERT_EQ(boxes::All().size(), 1u);
-  const BoxRecord& box = boxes::All()[0];
-  EXPECT_EQ(box.caption, "Direre VovOdo ERROR");
-  EXPECT_EQ(box.text, "Attention !\n Due to this operation the mill-head will be be moved\n Accept?");
-  EXPECT_EQ(box.icon, BoxIcon::Warning);
-  EXPECT_EQ(box.buttons, (std::vector<int>{IDYES, IDNO}));
-  EXPECT_TRUE(box.topmost) << "system-modal";
-  EXPECT_FALSE(box.hasOwner);
-
-  EXPECT_EQ(simhost::GCodeLines(), (std::vector<std::string>{"F10 G0 X12.5000", "F10 G0 Y4.7500"}));
-  std::vector<int> reads = simhost::HostThreadDroReads();
-  ASSERT_GE(reads.size(), 3u);
-  EXPECT_EQ(reads[0], 818) << "the feed rate is saved before anything else is read";
-  EXPECT_EQ(reads.back(), 801) << "the Y position is read again after the X line";
+  EXPECT_TRUE(BoxesShown({ConfirmationBox}));
+  EXPECT_TRUE(SameSequence(simhost::GCodeLines(), {"F10 G0 X12.5000", "F10 G0 Y4.7500"}));
+  // The feed rate is saved before anything else is read, and the Y
+  // position is read again after the X line has gone out.
+  EXPECT_TRUE(SameSequence(simhost::HostThreadDroReads(), {818, 800, 801, 801}));
   EXPECT_FALSE(IsWindowEnabled(button_)) << "disabled at once on the press";
   EXPECT_EQ(simhost::Dro(818), 10.0) << "the F word is the host's feed rate during the move";
 
@@ -117,7 +119,7 @@ TEST_F(OffsetMove, ConfirmedMoveSendsBothLinesAndRestoresTheFeedRateOnTheFourthS
                         {5, 5, true, false},  // 4: restored, still disabled on this tick
                         {5, 5, true, true},   // enabled on the tick after the restore
                     });
-  EXPECT_EQ(simhost::SetDroCalls(), (std::vector<std::pair<int, double>>{{818, OperatorFeed}}));
+  EXPECT_TRUE(SameSequence(simhost::SetDroCalls(), std::vector<DroWrite>{{818, OperatorFeed}}));
   EXPECT_EQ(simhost::Dro(800), 12.5);
   EXPECT_EQ(simhost::Dro(801), 4.75);
   EXPECT_EQ(simhost::GCodeLines().size(), 2u);
@@ -129,7 +131,7 @@ TEST_F(OffsetMove, AnsweringNoReadsAndSendsNothing) {
   OpenWindow();
   boxes::QueueAnswer(IDNO);
   Click();
-  ASSERT_EQ(boxes::All().size(), 1u);
+  EXPECT_TRUE(BoxesShown({ConfirmationBox}));
   EXPECT_TRUE(simhost::HostThreadDroReads().empty());
   EXPECT_TRUE(simhost::GCodeLines().empty());
   simhost::Tick(6);
@@ -150,27 +152,18 @@ TEST_F(OffsetMove, LinesForStoredOffsetsAndSigns) {
       {12.25, 7.5, 0, 0, 1000, "F1000 G0 X-2.2500", "F1000 G0 Y-2.5000"},
       {0.12346, 0.00004, 1, 1, 250, "F250 G0 X10.1235", "F250 G0 Y5.0000"},
   };
-  Start();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.xLine);
     // The settings are read at each opening (and saved at each closing).
     StoreOffsets(c.x, c.y, c.xAdd, c.yAdd, c.feed, 0);
-    simhost::ResetRecords();
-    simhost::SetDro(800, 10.0);
-    simhost::SetDro(801, 5.0);
-    simhost::SendPluginMenuCommand();
-    window_ = FindCameraWindows().camera;
-    ASSERT_NE(window_, nullptr);
-    button_ = GetDlgItem(window_, CalcOffsetButton);
-    simhost::Tick();
+    OpenWindow();
     Click();
     EXPECT_TRUE(boxes::All().empty()) << "no confirmation with the warning off";
-    EXPECT_EQ(simhost::GCodeLines(), (std::vector<std::string>{c.xLine, c.yLine}));
+    EXPECT_TRUE(SameSequence(simhost::GCodeLines(), {c.xLine, c.yLine}));
     simhost::Tick(8);  // settles and restores
     EXPECT_EQ(simhost::SetDroCalls().size(), 1u);
     EXPECT_TRUE(IsWindowEnabled(button_));
-    SendMessageA(window_, WM_CLOSE, 0, 0);
-    simhost::PumpMessages();
+    CloseWindow();
   }
 }
 
@@ -201,7 +194,7 @@ TEST_F(OffsetMoveWithoutHostObject, NothingIsSentAndTheRestoreStillFollows) {
   EXPECT_FALSE(IsWindowEnabled(button_));
   RunTicks(button_, {{0, 0, false, false}, {0, 0, false, false}, {0, 0, false, false}, {0, 0, true, false},
                      {0, 0, true, true}});
-  EXPECT_EQ(simhost::SetDroCalls(), (std::vector<std::pair<int, double>>{{818, 77.0}}));
+  EXPECT_TRUE(SameSequence(simhost::SetDroCalls(), std::vector<DroWrite>{{818, 77.0}}));
 }
 
 TEST_F(OffsetMove, FailingXLineIsReportedAndTheYLineStillGoesOut) {
@@ -212,13 +205,12 @@ TEST_F(OffsetMove, FailingXLineIsReportedAndTheYLineStillGoesOut) {
     if (line.find(" Y") != std::string::npos) simhost::FailLines(S_OK);  // only the X line fails
   });
   Click();
-  EXPECT_EQ(simhost::GCodeLines(), (std::vector<std::string>{"F10 G0 X12.5000", "F10 G0 Y3.7500"}));
-  std::vector<std::string> expected = {"\tCode = 80040203\n", "\tCode meaning = IDispatch error #3\n",
-                                       "\tSource = Velk4.Document\n", "\tDescription = line refused\n"};
-  EXPECT_EQ(debugout::Texts(), expected);
+  EXPECT_TRUE(SameSequence(simhost::GCodeLines(), {"F10 G0 X12.5000", "F10 G0 Y3.7500"}));
+  EXPECT_TRUE(SameSequence(debugout::Texts(), {"\tCode = 80040203\n", "\tCode meaning = IDispatch error #3\n",
+                                               "\tSource = Velk4.Document\n", "\tDescription = line refused\n"}));
   EXPECT_TRUE(boxes::All().empty()) << "COM errors never reach the operator";
   simhost::Tick(8);
-  EXPECT_EQ(simhost::SetDroCalls(), (std::vector<std::pair<int, double>>{{818, OperatorFeed}}));
+  EXPECT_TRUE(SameSequence(simhost::SetDroCalls(), std::vector<DroWrite>{{818, OperatorFeed}}));
 }
 
 // A position or offset that is not a finite number, or a target too large
@@ -239,53 +231,33 @@ TEST_F(OffsetMove, RefusedMovesSendNothing) {
       {"NaN stored offset Y", 2.5, NaN, 0, "A position or an offset is not a valid number."},
       {"offset Y too large for a line", 2.5, 1e200, 0, "The target position is too large for a G-code line."},
   };
-  Start();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     StoreOffsets(c.offsetX, c.offsetY, 1, 0, 10, 1);
-    simhost::ResetRecords();
-    simhost::SetDro(800, 10.0);
-    simhost::SetDro(801, 5.0);
-    simhost::SetDro(818, OperatorFeed);
+    OpenWindow();
     if (c.nanDro) simhost::SetDro(c.nanDro, NaN);
-    simhost::SendPluginMenuCommand();
-    window_ = FindCameraWindows().camera;
-    ASSERT_NE(window_, nullptr);
-    button_ = GetDlgItem(window_, CalcOffsetButton);
-    simhost::Tick();
-    boxes::Clear();
     boxes::QueueAnswer(IDYES);
     Click();
     EXPECT_TRUE(simhost::GCodeLines().empty());
-    ASSERT_EQ(boxes::All().size(), 2u) << "the confirmation, then the refusal";
-    const BoxRecord& box = boxes::All()[1];
-    EXPECT_EQ(box.caption, "Direre VovOdo ERROR");
-    EXPECT_EQ(box.text, std::string("The mill head was not moved.\n") + c.why);
-    EXPECT_EQ(box.icon, BoxIcon::Error);
-    EXPECT_EQ(box.buttons, std::vector<int>{IDOK});
-    EXPECT_FALSE(box.hasOwner);
+    // The confirmation, then the refusal.
+    EXPECT_TRUE(BoxesShown({ConfirmationBox,
+                            {ErrorCaption, std::string("The mill head was not moved.\n") + c.why, BoxIcon::Error,
+                             {IDOK}, BoxModality::Application}}));
     EXPECT_TRUE(IsWindowEnabled(button_));
     simhost::Tick(6);
     EXPECT_TRUE(simhost::SetDroCalls().empty()) << "no move pending, no restore";
     EXPECT_EQ(simhost::Dro(818), OperatorFeed);
     EXPECT_TRUE(IsWindowEnabled(button_));
-    SendMessageA(window_, WM_CLOSE, 0, 0);
-    simhost::PumpMessages();
+    CloseWindow();
   }
   // Nothing stays half done: a sound move afterwards restores the operator's
   // feed rate as usual.
   StoreOffsets(2.5, 1.25, 1, 0, 10, 0);
-  simhost::ResetRecords();
-  simhost::SetDro(800, 10.0);
-  simhost::SetDro(801, 5.0);
-  simhost::SetDro(818, OperatorFeed);
-  simhost::SendPluginMenuCommand();
-  window_ = FindCameraWindows().camera;
-  button_ = GetDlgItem(window_, CalcOffsetButton);
+  OpenWindow();
   Click();
   EXPECT_EQ(simhost::GCodeLines().size(), 2u);
   simhost::Tick(8);
-  EXPECT_EQ(simhost::SetDroCalls(), (std::vector<std::pair<int, double>>{{818, OperatorFeed}}));
+  EXPECT_TRUE(SameSequence(simhost::SetDroCalls(), std::vector<DroWrite>{{818, OperatorFeed}}));
 }
 
 // The host's Y position turns into NaN while it takes the X line: the X line
@@ -296,13 +268,12 @@ TEST_F(OffsetMove, YLineRefusedAfterTheXLineKeepsTheRestore) {
   OpenWindow();
   simhost::OnLineArrived([](const std::string&) { simhost::SetDro(801, std::nan("")); });
   Click();
-  EXPECT_EQ(simhost::GCodeLines(), std::vector<std::string>{"F10 G0 X12.5000"});
-  ASSERT_EQ(boxes::All().size(), 1u);
-  EXPECT_EQ(boxes::All()[0].text,
-            "The mill head was moved in X only, not in Y.\nA position or an offset is not a valid number.");
-  EXPECT_EQ(boxes::All()[0].icon, BoxIcon::Error);
+  EXPECT_TRUE(SameSequence(simhost::GCodeLines(), {"F10 G0 X12.5000"}));
+  EXPECT_TRUE(BoxesShown({{ErrorCaption,
+                           "The mill head was moved in X only, not in Y.\nA position or an offset is not a valid number.",
+                           BoxIcon::Error, {IDOK}, BoxModality::Application}}));
   simhost::Tick(8);
-  EXPECT_EQ(simhost::SetDroCalls(), (std::vector<std::pair<int, double>>{{818, OperatorFeed}}));
+  EXPECT_TRUE(SameSequence(simhost::SetDroCalls(), std::vector<DroWrite>{{818, OperatorFeed}}));
 }
 
 // A second press before the restore must not save the move's F word as the
@@ -318,10 +289,10 @@ TEST_F(OffsetMove, SecondPressWhilePendingDoesNothing) {
   Click();
   simhost::Tick();
   Command();  // while the machine moves
-  EXPECT_EQ(boxes::All().size(), 1u) << "no second confirmation";
+  EXPECT_TRUE(BoxesShown({ConfirmationBox})) << "no second confirmation";
   EXPECT_EQ(simhost::GCodeLines().size(), 2u);
   simhost::Tick(8);
-  EXPECT_EQ(simhost::SetDroCalls(), (std::vector<std::pair<int, double>>{{818, OperatorFeed}}));
+  EXPECT_TRUE(SameSequence(simhost::SetDroCalls(), std::vector<DroWrite>{{818, OperatorFeed}}));
   EXPECT_EQ(simhost::Dro(818), OperatorFeed);
   EXPECT_TRUE(IsWindowEnabled(button_));
 }
@@ -338,7 +309,7 @@ TEST_F(OffsetMove, GermanCLocaleStillWritesAPoint) {
   Click();
   setlocale(LC_ALL, saved.c_str());
   EXPECT_STREQ(probe, "1,5") << "the C library writes a comma in this locale";
-  EXPECT_EQ(simhost::GCodeLines(), (std::vector<std::string>{"F10 G0 X12.5000", "F10 G0 Y3.7500"}));
+  EXPECT_TRUE(SameSequence(simhost::GCodeLines(), {"F10 G0 X12.5000", "F10 G0 Y3.7500"}));
 }
 
 }  // namespace

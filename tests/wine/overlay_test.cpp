@@ -10,9 +10,8 @@
 #include <string>
 
 #include "camera/camera_ids.h"
+#include "canvas.h"
 #include "imports.h"
-#include "overlay_util.h"
-#include "simcam.h"
 
 namespace {
 
@@ -20,10 +19,6 @@ const COLORREF Background = RGB(32, 64, 96);
 const COLORREF CrosshairColour = RGB(250, 10, 20);
 const COLORREF CircleColour = RGB(10, 240, 30);
 const COLORREF White = RGB(255, 255, 255);
-
-void WriteSetting(const char* name, DWORD value) {
-  reg::WriteValue(reg::SettingsKey, name, REG_DWORD, &value, sizeof value);
-}
 
 std::string Hex(COLORREF c) {
   char text[16];
@@ -58,20 +53,18 @@ class OverlayTest : public PluginTest {
   void SetUp() override {
     PluginTest::SetUp();
     cam_.SetPicture(SimCamUniform, Background);
-    WriteSetting("Color value red crosshair", GetRValue(CrosshairColour));
-    WriteSetting("Color value green crosshair", GetGValue(CrosshairColour));
-    WriteSetting("Color value blue crosshair", GetBValue(CrosshairColour));
-    WriteSetting("Color value red circle", GetRValue(CircleColour));
-    WriteSetting("Color value green circle", GetGValue(CircleColour));
-    WriteSetting("Color value blue circle", GetBValue(CircleColour));
-    WriteSetting("Crosshair broken", 1);
-    WriteSetting("Crosshair gap", 5);
+    reg::WriteDword("Color value red crosshair", GetRValue(CrosshairColour));
+    reg::WriteDword("Color value green crosshair", GetGValue(CrosshairColour));
+    reg::WriteDword("Color value blue crosshair", GetBValue(CrosshairColour));
+    reg::WriteDword("Color value red circle", GetRValue(CircleColour));
+    reg::WriteDword("Color value green circle", GetGValue(CircleColour));
+    reg::WriteDword("Color value blue circle", GetBValue(CircleColour));
+    reg::WriteDword("Crosshair broken", 1);
+    reg::WriteDword("Crosshair gap", 5);
   }
 
   void Open() {
-    Start();
-    simhost::SendPluginMenuCommand();
-    w_ = FindCameraWindows();
+    w_ = OpenCameraWindow();
     ASSERT_NE(w_.camera, nullptr) << "no camera window";
     ASSERT_NE(w_.capture, nullptr) << "no capture window";
   }
@@ -240,8 +233,8 @@ DWORD WINAPI LetGoLater(LPVOID) {
 }
 
 TEST_F(OverlayTest, HostsDrawingWaitsWhileTheRefreshThreadDraws) {
-  WriteSetting("Show coords", 1);
-  WriteSetting("Show pos of axis X", 1);
+  reg::WriteDword("Show coords", 1);
+  reg::WriteDword("Show pos of axis X", 1);
   Open();
   RunPassWithGrab();
   ImportPatch arc(simhost::PluginModule(), "gdi32.dll", "Arc", reinterpret_cast<const void*>(HeldArc));
@@ -269,7 +262,7 @@ TEST_F(OverlayTest, HostsDrawingWaitsWhileTheRefreshThreadDraws) {
   for (const auto& row : rows) {
     SCOPED_TRACE(std::string("held in ") + row.heldIn + ", " + row.hostAction);
     CheckDlgButton(w_.camera, IDC_SHOW_COORDS, row.showCoords ? BST_CHECKED : BST_UNCHECKED);
-    SendMessageA(w_.camera, WM_COMMAND, MAKEWPARAM(IDC_SHOW_COORDS, BN_CLICKED), 0);
+    SendCommand(w_.camera, IDC_SHOW_COORDS);
     ResetEvent(held.release);
     held.released = 0;
     InterlockedExchange(&held.armed, 1);
@@ -294,15 +287,14 @@ TEST_F(OverlayTest, HostsDrawingWaitsWhileTheRefreshThreadDraws) {
   {
     SCOPED_TRACE("held in Arc, the source button replaces the picture rectangle");
     CheckDlgButton(w_.camera, IDC_SHOW_COORDS, BST_UNCHECKED);
-    SendMessageA(w_.camera, WM_COMMAND, MAKEWPARAM(IDC_SHOW_COORDS, BN_CLICKED), 0);
+    SendCommand(w_.camera, IDC_SHOW_COORDS);
     ResetEvent(held.release);
     held.released = 0;
     InterlockedExchange(&held.armed, 1);
     simhost::Tick();
     ASSERT_TRUE(WaitUntil([] { return WaitForSingleObject(held.entered, 0) == WAIT_OBJECT_0; }));
     HANDLE letGo = CreateThread(nullptr, 0, LetGoLater, nullptr, 0, nullptr);
-    SendMessageA(w_.camera, WM_COMMAND, MAKEWPARAM(IDC_VIDEO_SOURCE, BN_CLICKED),
-                 LPARAM(GetDlgItem(w_.camera, IDC_VIDEO_SOURCE)));
+    SendCommand(w_.camera, IDC_VIDEO_SOURCE);
     EXPECT_EQ(held.released, 1) << "the picture rectangle was written while the refresh thread drew";
     WaitForSingleObject(letGo, 5000);
     CloseHandle(letGo);
@@ -318,7 +310,7 @@ TEST_F(OverlayTest, HostsDrawingWaitsWhileTheRefreshThreadDraws) {
 // capture window's and the camera window's client areas, here the camera
 // window made smaller than the picture.
 TEST_F(OverlayTest, WindowRelativeAreaCentresTheOverlayInTheSmallerClientArea) {
-  WriteSetting("Size view window relative", 1);
+  reg::WriteDword("Size view window relative", 1);
   Open();
   SetWindowPos(w_.camera, nullptr, 0, 0, 520, 420, SWP_NOMOVE | SWP_NOZORDER);
   simhost::PumpMessages(50);
@@ -343,9 +335,9 @@ HFONT DefaultReadoutFont() {
 }
 
 TEST_F(OverlayTest, ReadoutLinesStandInWhiteBoxesAtTheTopLeft) {
-  WriteSetting("Show coords", 1);
-  WriteSetting("Show pos of axis X", 1);
-  WriteSetting("Show pos of axis Z", 1);
+  reg::WriteDword("Show coords", 1);
+  reg::WriteDword("Show pos of axis X", 1);
+  reg::WriteDword("Show pos of axis Z", 1);
   simhost::SetDro(800, 12.5);
   simhost::SetDro(802, -3.14159);
   Open();
@@ -401,7 +393,7 @@ TEST_F(OverlayTest, ReadoutLinesStandInWhiteBoxesAtTheTopLeft) {
 // white) over the picture's colour, and comparing pixel for pixel: a line
 // from the wrong DRO, in another format or in another row does not match.
 TEST_F(OverlayTest, ReadoutRowsShowEachShownAxisFromItsDroInItsFormat) {
-  WriteSetting("Show coords", 1);
+  reg::WriteDword("Show coords", 1);
   const struct Axis {
     const char* setting;
     int dro;
@@ -416,7 +408,7 @@ TEST_F(OverlayTest, ReadoutRowsShowEachShownAxisFromItsDroInItsFormat) {
       {"Show pos of axis C", 805, 98765.43214, "C  98765.4321"},
   };
   for (const Axis& a : axes) {
-    WriteSetting(a.setting, a.line ? 1 : 0);
+    reg::WriteDword(a.setting, a.line ? 1 : 0);
     simhost::SetDro(a.dro, a.value);
   }
   Open();
@@ -424,39 +416,26 @@ TEST_F(OverlayTest, ReadoutRowsShowEachShownAxisFromItsDroInItsFormat) {
 
   // The same lines drawn by the test into a picture of the same colour.
   const int width = 240, height = 120;
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HDC memory = CreateCompatibleDC(nullptr);
-  HBITMAP dib = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  ASSERT_NE(dib, nullptr);
-  HGDIOBJ oldBitmap = SelectObject(memory, dib);
-  HBRUSH picture = CreateSolidBrush(Background);
-  RECT all = {0, 0, width, height};
-  FillRect(memory, &all, picture);
-  DeleteObject(picture);
+  DibCanvas expected(width, height);
+  ASSERT_TRUE(expected.ok());
+  expected.Fill(Background);
   HFONT font = DefaultReadoutFont();
-  HGDIOBJ oldFont = SelectObject(memory, font);
+  HGDIOBJ oldFont = SelectObject(expected.dc(), font);
   TEXTMETRICA tm = {};
-  GetTextMetricsA(memory, &tm);
+  GetTextMetricsA(expected.dc(), &tm);
   const int h = tm.tmHeight;
-  ASSERT_GT(h, 5);
   int y = 10, rows = 0;
   for (const Axis& a : axes) {
     if (a.dro != 800 && a.line) y += h;
     if (a.line) {
-      TextOutA(memory, 10, y, a.line, int(strlen(a.line)));
+      TextOutA(expected.dc(), 10, y, a.line, int(strlen(a.line)));
       ++rows;
     }
   }
+  SelectObject(expected.dc(), oldFont);
+  DeleteObject(font);
+  ASSERT_GT(h, 5);
   ASSERT_LE(10 + (rows + 1) * h, height);
-  GdiFlush();
-  const unsigned char* b = static_cast<const unsigned char*>(bits);
 
   ClientPixels p = ReadClientPixels(w_.capture);
   ASSERT_GE(p.width, width);
@@ -464,24 +443,17 @@ TEST_F(OverlayTest, ReadoutRowsShowEachShownAxisFromItsDroInItsFormat) {
   std::string firstWrong;
   for (int row = 0; row < height; ++row)
     for (int x = 0; x < width; ++x) {
-      const unsigned char* e = b + 4 * (size_t(row) * width + x);
-      COLORREF expected = RGB(e[2], e[1], e[0]);
-      if (expected != Background && expected != White) ++ink;
-      if (p.At(x, row) != expected && wrong++ < 8)
-        firstWrong += " (" + std::to_string(x) + "," + std::to_string(row) + ")=" + Hex(p.At(x, row)) + "/" +
-                      Hex(expected);
+      COLORREF e = expected.At(x, row);
+      if (e != Background && e != White) ++ink;
+      if (p.At(x, row) != e && wrong++ < 8)
+        firstWrong += " (" + std::to_string(x) + "," + std::to_string(row) + ")=" + Hex(p.At(x, row)) + "/" + Hex(e);
     }
-  SelectObject(memory, oldFont);
-  DeleteObject(font);
-  SelectObject(memory, oldBitmap);
-  DeleteObject(dib);
-  DeleteDC(memory);
   EXPECT_GT(ink, 100) << "the test drew no text";
   EXPECT_EQ(wrong, 0) << "read-out pixels (read/expected):" << firstWrong;
 }
 
 TEST_F(OverlayTest, NoReadoutWhileShowCoordsIsOff) {
-  WriteSetting("Show pos of axis X", 1);
+  reg::WriteDword("Show pos of axis X", 1);
   simhost::SetDro(800, 12.5);
   Open();
   RunPassWithGrab();

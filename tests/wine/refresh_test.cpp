@@ -11,8 +11,6 @@
 #include <vector>
 
 #include "camera/camera_ids.h"
-#include "overlay_util.h"
-#include "simcam.h"
 
 namespace {
 
@@ -28,14 +26,13 @@ class RefreshTest : public PluginTest {
   }
 
   void OpenCamera() {
-    simhost::SendPluginMenuCommand();
-    w_ = FindCameraWindows();
+    w_ = OpenCameraWindow();
     ASSERT_NE(w_.camera, nullptr) << "no camera window";
     ASSERT_NE(w_.capture, nullptr) << "no capture window";
   }
 
   void CloseCamera() {
-    SendMessageA(w_.camera, WM_COMMAND, MAKEWPARAM(IDC_CLOSE, BN_CLICKED), LPARAM(GetDlgItem(w_.camera, IDC_CLOSE)));
+    SendCommand(w_.camera, IDC_CLOSE);
     w_ = CameraWindows();
   }
 
@@ -48,12 +45,10 @@ class RefreshTest : public PluginTest {
   // Grabs the refresh thread sent (the host's thread sends one at opening,
   // and the tests wipe the overlay with grabs of their own).
   int RefreshThreadGrabs() {
-    int grabs = 0;
-    for (int i = 0; i < cam_.RequestCount(); ++i) {
-      SimCamRequest r = {};
-      if (cam_.GetRequest(i, &r) && r.message == WM_CAP_GRAB_FRAME && r.fromOtherThread) ++grabs;
-    }
-    return grabs;
+    std::vector<SimCamRequest> requests = CaptureRequests();
+    return int(std::count_if(requests.begin(), requests.end(), [](const SimCamRequest& r) {
+      return r.message == WM_CAP_GRAB_FRAME && r.fromOtherThread;
+    }));
   }
 
   // The circle, which each pass draws last, in the default red at its upper
@@ -168,13 +163,10 @@ TEST_F(RefreshTest, StopPlugWhileTickingEndsTheThreadAndTheLibraryUnloads) {
   EXPECT_FALSE(Contains(OtherThreads(), refresh[0])) << "the refresh thread still runs after StopPlug";
   EXPECT_TRUE(NewTimeCriticalThreads().empty());
   // Its last pass disconnected the driver from the refresh thread.
-  bool disconnected = false;
-  for (int i = 0; i < cam_.RequestCount(); ++i) {
-    SimCamRequest r = {};
-    ASSERT_TRUE(cam_.GetRequest(i, &r));
-    if (r.message == WM_CAP_DRIVER_DISCONNECT && r.fromOtherThread) disconnected = true;
-  }
-  EXPECT_TRUE(disconnected);
+  std::vector<SimCamRequest> requests = CaptureRequests();
+  EXPECT_TRUE(std::any_of(requests.begin(), requests.end(), [](const SimCamRequest& r) {
+    return r.message == WM_CAP_DRIVER_DISCONNECT && r.fromOtherThread;
+  }));
   EXPECT_EQ(cam_.ConnectedDriver(), -1);
 
   // The host's windows go, then the library: nothing of it may still run.
@@ -252,11 +244,11 @@ TEST_F(RefreshTest, LoadRunStopUnloadCyclesLeaveNothingBehind) {
   auto hostRun = [this] {
     ASSERT_NE(simhost::CreateMainWindow(), nullptr);
     ASSERT_TRUE(simhost::LoadPlugin((ProgramDir() + "\\webcam.dll").c_str())) << simhost::LastLoadError();
-    simhost::StartPlugin("");
+    Start();
     OpenCamera();
     TickAndSettle();
     TickAndSettle();
-    simhost::StopPlugin();
+    Stop();
     simhost::DestroyMainWindow();
     simhost::UnloadPlugin();
     ASSERT_EQ(GetModuleHandleA("webcam.dll"), nullptr);

@@ -3,6 +3,7 @@
 // load when a process starts, so the test runs its body in a second copy of
 // this program started with the library switched off for it.
 #include "harness.h"
+#include "settings_dialog/settings_ids.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -43,14 +44,32 @@ DWORD RunInChildWithoutRichEdit() {
   return code;
 }
 
+// In the first process: runs the current test in the child and takes its
+// result (false: nothing more to do here). In the child: whether the
+// library is really missing, so that the test goes on.
+bool InChildWithoutRichEdit() {
+  if (!getenv(ChildMarker)) {
+    EXPECT_EQ(RunInChildWithoutRichEdit(), 0u) << "the test failed in the process without riched20.dll";
+    return false;
+  }
+  HMODULE richEdit = LoadLibraryA("riched20.dll");
+  EXPECT_EQ(richEdit, nullptr) << "Wine loads the library all the same";
+  return richEdit == nullptr;
+}
+
 class RichEditMissingTest : public PluginTest {};
+
+// The box of a missing rich-edit library, shown before any window chose
+// the language: German.
+const BoxExpectation MissingLibraryBox = {"Direre VovOdo FEHLER", "Datei RichEd20.dll nicht gefunden",
+                                          BoxIcon::Error, {IDOK}, BoxModality::Task};
 
 bool settingsDialogOpened = false;
 
 LRESULT CALLBACK EndSettingsDialog(int code, WPARAM wParam, LPARAM lParam) {
   auto* msg = reinterpret_cast<CWPRETSTRUCT*>(lParam);
-  if (code == HC_ACTION && msg->message == WM_INITDIALOG && GetDlgItem(msg->hwnd, 2370) &&
-      GetDlgItem(msg->hwnd, 2382)) {
+  if (code == HC_ACTION && msg->message == WM_INITDIALOG && GetDlgItem(msg->hwnd, IDC_SETTINGS_OK) &&
+      GetDlgItem(msg->hwnd, IDC_CHANGE_FONT)) {
     settingsDialogOpened = true;
     EndDialog(msg->hwnd, 0);
   }
@@ -58,33 +77,16 @@ LRESULT CALLBACK EndSettingsDialog(int code, WPARAM wParam, LPARAM lParam) {
 }
 
 TEST_F(RichEditMissingTest, OpeningReportsTheMissingLibraryInAnErrorBox) {
-  if (!getenv(ChildMarker)) {
-    EXPECT_EQ(RunInChildWithoutRichEdit(), 0u) << "the test failed in the process without riched20.dll";
-    return;
-  }
-  ASSERT_EQ(LoadLibraryA("riched20.dll"), nullptr) << "Wine loads the library all the same";
+  if (!InChildWithoutRichEdit()) return;
 
-  Start();
-  simhost::SendPluginMenuCommand();
-
-  const std::vector<BoxRecord>& all = boxes::All();
-  ASSERT_FALSE(all.empty()) << "no message box";
-  const BoxRecord& box = all.front();
+  OpenCameraWindow();
+  ASSERT_FALSE(boxes::All().empty()) << "no message box";
   // Shown before the camera window chose its language: German.
-  EXPECT_EQ(box.text, "Datei RichEd20.dll nicht gefunden");
-  EXPECT_EQ(box.caption, "Direre VovOdo FEHLER");
-  EXPECT_EQ(box.icon, BoxIcon::Error);
-  EXPECT_EQ(box.buttons, std::vector<int>{IDOK});
-  EXPECT_FALSE(box.hasOwner);
-  EXPECT_TRUE(box.taskModal);
+  EXPECT_TRUE(BoxIs(boxes::All().front(), MissingLibraryBox));
 }
 
 TEST_F(RichEditMissingTest, ConfigReportsTheMissingLibraryAndOpensNoDialog) {
-  if (!getenv(ChildMarker)) {
-    EXPECT_EQ(RunInChildWithoutRichEdit(), 0u) << "the test failed in the process without riched20.dll";
-    return;
-  }
-  ASSERT_EQ(LoadLibraryA("riched20.dll"), nullptr) << "Wine loads the library all the same";
+  if (!InChildWithoutRichEdit()) return;
 
   Start();
   // A settings dialog that opened all the same is ended at once, so that
@@ -94,12 +96,7 @@ TEST_F(RichEditMissingTest, ConfigReportsTheMissingLibraryAndOpensNoDialog) {
   UnhookWindowsHookEx(hook);
   EXPECT_FALSE(settingsDialogOpened);
 
-  ASSERT_EQ(boxes::All().size(), 1u);
-  const BoxRecord& box = boxes::All().front();
-  EXPECT_EQ(box.text, "Datei RichEd20.dll nicht gefunden");
-  EXPECT_EQ(box.caption, "Direre VovOdo FEHLER");
-  EXPECT_EQ(box.icon, BoxIcon::Error);
-  EXPECT_FALSE(box.hasOwner);
+  EXPECT_TRUE(BoxesShown({MissingLibraryBox}));
 }
 
 }  // namespace

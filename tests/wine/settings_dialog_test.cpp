@@ -1,6 +1,6 @@
 // The settings dialog behind the host's configure command, run for real:
 // Config opens it modally on this thread, and the test works it from inside
-// its own message loop (SettingsDialogDriver below): it types into the
+// its own message loop (SettingsDialogDriver in the harness): it types into the
 // fields, clicks, presses keys, answers the font chooser and reads the
 // controls; the harness answers and records the message boxes.
 #include <windows.h>
@@ -10,185 +10,18 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "dialog_template.h"
 #include "harness.h"
-#include "overlay_util.h"
 #include "settings_dialog/settings_ids.h"
+#include "settings_driver.h"
 
 namespace {
 
-// ---------------------------------------------------------------- driving the modal dialog
-
-HWND FoundWindow = nullptr;
-
-BOOL CALLBACK FindSettings(HWND window, LPARAM) {
-  char cls[16] = {};
-  GetClassNameA(window, cls, sizeof cls);
-  if (strcmp(cls, "#32770") == 0 && IsWindowVisible(window) && GetDlgItem(window, IDC_SETTINGS_OK) &&
-      GetDlgItem(window, IDC_CHANGE_FONT)) {
-    FoundWindow = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-// The settings dialog on this thread, or null.
-HWND FindSettingsDialog() {
-  FoundWindow = nullptr;
-  EnumThreadWindows(GetCurrentThreadId(), FindSettings, 0);
-  return FoundWindow;
-}
-
-const int FontFaceCombo = 0x470;  // cmb1 of the system's font chooser
-const int FontSizeCombo = 0x472;  // cmb3
-
-HWND ChooserOwner = nullptr;
-
-BOOL CALLBACK FindChooser(HWND window, LPARAM) {
-  char cls[16] = {};
-  GetClassNameA(window, cls, sizeof cls);
-  if (strcmp(cls, "#32770") == 0 && IsWindowVisible(window) && GetDlgItem(window, FontFaceCombo)) {
-    ChooserOwner = GetWindow(window, GW_OWNER);
-    FoundWindow = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-// The system's font chooser on this thread, or null; its owner in *owner.
-HWND FindFontChooser(HWND* owner) {
-  FoundWindow = nullptr;
-  ChooserOwner = nullptr;
-  EnumThreadWindows(GetCurrentThreadId(), FindChooser, 0);
-  *owner = ChooserOwner;
-  return FoundWindow;
-}
-
-// How the test answers the font chooser: pick face and size, then press
-// the button (IDOK or IDCANCEL). An empty face picks the last one the
-// chooser lists (which faces there are depends on the machine's fonts).
-struct FontAnswer {
-  std::string face;
-  std::string size;
-  int button = IDCANCEL;
-};
-
-// Runs Config with a thread timer of the test thread armed. The modal loop
-// of the dialog (and of every box or chooser it opens) dispatches the timer;
-// each tick runs the next step on the dialog, so that what one step posts
-// (keys, a box's answer) is handled by the dialog's own loop before the
-// next. While a step waits in the font chooser, the ticks answer the
-// chooser. A dialog still open after the steps and a grace time is ended,
-// and the test fails.
-class SettingsDialogDriver {
- public:
-  using Step = std::function<void(HWND dialog)>;
-
-  SettingsDialogDriver& Then(Step step) {
-    steps_.push_back(std::move(step));
-    return *this;
-  }
-  void AnswerFontChooser(const FontAnswer& answer) { fontAnswers_.push_back(answer); }
-
-  void RunConfig() {
-    active_ = this;
-    UINT_PTR timer = SetTimer(nullptr, 0, 20, Tick);
-    simhost::Plugin().Config();
-    KillTimer(nullptr, timer);
-    active_ = nullptr;
-    EXPECT_TRUE(steps_.empty()) << steps_.size() << " steps did not run";
-    EXPECT_TRUE(fontAnswers_.empty()) << "the font chooser did not open";
-    EXPECT_EQ(FindSettingsDialog(), nullptr) << "the dialog outlived Config";
-  }
-
-  bool sawDialog = false;
-  HWND dialog = nullptr;
-  HWND chooserOwner = nullptr;  // the owner of the last font chooser answered
-  std::string chosenFace;       // the face picked there
-  bool forcedEnd = false;
-
- private:
-  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-    SettingsDialogDriver* d = active_;
-    if (!d) return;
-    HWND owner = nullptr;
-    HWND chooser = FindFontChooser(&owner);
-    if (chooser) {
-      d->Answer(chooser, owner);
-      return;
-    }
-    if (d->busy_) return;
-    HWND dialog = FindSettingsDialog();
-    if (!dialog) return;
-    d->dialog = dialog;
-    d->sawDialog = true;
-    if (d->steps_.empty()) {
-      // Every step has run and the dialog is still up: give it a second to
-      // end, then end it so that the test program goes on.
-      if (++d->idleTicks_ > 50 && !d->forcedEnd) {
-        d->forcedEnd = true;
-        ADD_FAILURE() << "the settings dialog did not end";
-        EndDialog(dialog, -1);
-      }
-      return;
-    }
-    Step step = std::move(d->steps_.front());
-    d->steps_.pop_front();
-    d->busy_ = true;
-    step(dialog);
-    d->busy_ = false;
-  }
-
-  void Answer(HWND chooser, HWND owner) {
-    chooserOwner = owner;
-    FontAnswer answer;
-    if (!fontAnswers_.empty()) {
-      answer = fontAnswers_.front();
-      fontAnswers_.pop_front();
-    } else {
-      ADD_FAILURE() << "a font chooser nobody expected";
-    }
-    if (answer.button == IDOK) {
-      HWND face = GetDlgItem(chooser, FontFaceCombo);
-      LRESULT index = answer.face.empty()
-                          ? SendMessageA(face, CB_SETCURSEL, SendMessageA(face, CB_GETCOUNT, 0, 0) - 1, 0)
-                          : SendMessageA(face, CB_SELECTSTRING, WPARAM(-1), LPARAM(answer.face.c_str()));
-      EXPECT_NE(index, CB_ERR) << "no face " << answer.face;
-      char picked[LF_FACESIZE + 1] = {};
-      if (index != CB_ERR && SendMessageA(face, CB_GETLBTEXTLEN, index, 0) < LRESULT(sizeof picked))
-        SendMessageA(face, CB_GETLBTEXT, index, LPARAM(picked));
-      chosenFace = picked;
-      SendMessageA(chooser, WM_COMMAND, MAKEWPARAM(FontFaceCombo, CBN_SELCHANGE), LPARAM(face));
-      HWND size = GetDlgItem(chooser, FontSizeCombo);
-      EXPECT_NE(SendMessageA(size, CB_SELECTSTRING, WPARAM(-1), LPARAM(answer.size.c_str())), CB_ERR)
-          << "no size " << answer.size;
-      SendMessageA(chooser, WM_COMMAND, MAKEWPARAM(FontSizeCombo, CBN_SELCHANGE), LPARAM(size));
-    }
-    SendMessageA(chooser, WM_COMMAND, MAKEWPARAM(answer.button, BN_CLICKED), LPARAM(GetDlgItem(chooser, answer.button)));
-  }
-
-  static SettingsDialogDriver* active_;
-  std::deque<Step> steps_;
-  std::deque<FontAnswer> fontAnswers_;
-  bool busy_ = false;
-  int idleTicks_ = 0;
-};
-
-SettingsDialogDriver* SettingsDialogDriver::active_ = nullptr;
-
 // ---------------------------------------------------------------- operator's actions
-
-std::string ControlText(HWND dialog, int id) {
-  char text[512] = {};
-  GetDlgItemTextA(dialog, id, text, sizeof text);
-  return text;
-}
 
 // Replaces a field's text as typing over it does: select all, then type.
 void Type(HWND dialog, int id, const std::string& text) {
@@ -211,66 +44,27 @@ void PostKey(HWND dialog, int id, WPARAM key) {
 
 // ---------------------------------------------------------------- registry
 
-void WriteDword(const char* name, DWORD value) {
-  reg::WriteValue(reg::SettingsKey, name, REG_DWORD, &value, sizeof value);
-}
-
-void WriteDouble(const char* name, double value) {
-  reg::WriteValue(reg::SettingsKey, name, REG_BINARY, &value, sizeof value);
-}
-
-void WriteText(const char* name, const char* text) {
-  reg::WriteValue(reg::SettingsKey, name, REG_SZ, text, DWORD(strlen(text) + 1));
-}
-
-// The bytes of a double as the store keeps it, REG_BINARY.
-void ExpectDouble(const char* name, double expected) {
-  DWORD type = 0;
-  std::vector<unsigned char> data;
-  ASSERT_TRUE(reg::ReadValue(reg::SettingsKey, name, &type, &data)) << name;
-  EXPECT_EQ(type, DWORD(REG_BINARY)) << name;
-  ASSERT_EQ(data.size(), sizeof expected) << name;
-  EXPECT_EQ(memcmp(data.data(), &expected, sizeof expected), 0) << name;
-}
-
-std::string ReadText(const char* name) {
-  DWORD type = 0;
-  std::vector<unsigned char> data;
-  if (!reg::ReadValue(reg::SettingsKey, name, &type, &data) || type != REG_SZ) return "<none>";
-  return std::string(data.begin(), data.end()).c_str();
-}
-
-// Every value of the settings key: name, type and bytes.
-std::map<std::string, std::pair<DWORD, std::vector<unsigned char>>> SettingsKeySnapshot() {
-  std::map<std::string, std::pair<DWORD, std::vector<unsigned char>>> all;
-  for (const std::string& name : reg::ValueNames(reg::SettingsKey)) {
-    DWORD type = 0;
-    std::vector<unsigned char> data;
-    reg::ReadValue(reg::SettingsKey, name.c_str(), &type, &data);
-    all[name] = {type, data};
-  }
-  return all;
-}
-
 // Stored settings unlike the defaults, so that the dialog shows what was
 // read; axis C is shown but disabled by the host in the tests below.
 void WriteStoredSettings() {
-  WriteDouble("Offset X", 12.5);
-  WriteDouble("Offset Y", -0.25);
-  WriteDword("Offset X add", 1);
-  WriteDword("Offset Y add", 0);
-  WriteDword("Show warning", 0);
-  WriteDword("F speed", 250);
-  WriteDword("No system menu bar", 1);
-  WriteDword("Size view window relative", 1);
-  WriteDword("Crosshair gap", 7);
-  WriteDword("Remember window position", 1);
-  const char* axes[] = {"Show pos of axis X", "Show pos of axis Y", "Show pos of axis Z",
-                        "Show pos of axis A", "Show pos of axis B", "Show pos of axis C"};
-  const DWORD shown[] = {1, 0, 1, 0, 0, 1};
-  for (int i = 0; i < 6; ++i) WriteDword(axes[i], shown[i]);
-  WriteText("Font face name", "Courier New");
-  WriteDword("Font height", 21);
+  reg::WriteDouble("Offset X", 12.5);
+  reg::WriteDouble("Offset Y", -0.25);
+  reg::WriteDword("Offset X add", 1);
+  reg::WriteDword("Offset Y add", 0);
+  reg::WriteDword("Show warning", 0);
+  reg::WriteDword("F speed", 250);
+  reg::WriteDword("No system menu bar", 1);
+  reg::WriteDword("Size view window relative", 1);
+  reg::WriteDword("Crosshair gap", 7);
+  reg::WriteDword("Remember window position", 1);
+  reg::WriteDword("Show pos of axis X", 1);
+  reg::WriteDword("Show pos of axis Y", 0);
+  reg::WriteDword("Show pos of axis Z", 1);
+  reg::WriteDword("Show pos of axis A", 0);
+  reg::WriteDword("Show pos of axis B", 0);
+  reg::WriteDword("Show pos of axis C", 1);
+  reg::WriteText("Font face name", "Courier New");
+  reg::WriteDword("Font height", 21);
 }
 
 class SettingsDialogTest : public PluginTest {
@@ -292,45 +86,37 @@ const DWORD Radio = Child | BS_AUTORADIOBUTTON;
 const DWORD AutoCheck = Child | BS_AUTOCHECKBOX | WS_TABSTOP;
 const DWORD Label = Child | SS_LEFT;
 
-struct TemplateRow {
-  int id;
-  const char* cls;
-  DWORD style;  // exact
-  short x, y, cx, cy;
-  const wchar_t* text;
-};
-
-// The 29 controls of template 963 in template order.
-const TemplateRow SettingsControls[] = {
+// The controls of the settings dialog's template in template order.
+const std::vector<TemplateRow> SettingsControls = {
     {-1, "Button", Group, 20, 18, 51, 74, L"Offset  X"},
-    {2364, "RichEdit20A", OffsetField, 25, 36, 40, 14, L""},
-    {2394, "Button", FirstRadio, 30, 59, 29, 10, L"Add"},
-    {2395, "Button", Radio, 30, 74, 28, 10, L"Sub"},
+    {IDC_OFFSET_X, "RichEdit20A", OffsetField, 25, 36, 40, 14, L""},
+    {IDC_OFFSET_X_ADD, "Button", FirstRadio, 30, 59, 29, 10, L"Add"},
+    {IDC_OFFSET_X_SUB, "Button", Radio, 30, 74, 28, 10, L"Sub"},
     {-1, "Button", Group, 84, 18, 51, 74, L"Offset  Y"},
-    {2365, "RichEdit20A", OffsetField, 88, 36, 40, 14, L""},
-    {2396, "Button", FirstRadio, 94, 59, 29, 10, L"Add"},
-    {2397, "Button", Radio, 94, 74, 28, 10, L"Sub"},
-    {2371, "Button", Child | BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP, 254, 164, 50, 14, L"Abbrechen"},
-    {2370, "Button", Child | BS_DEFPUSHBUTTON | WS_TABSTOP, 254, 143, 50, 14, L"OK"},
-    {2372, "Button", AutoCheck, 131, 113, 113, 10, L"Warnung anzeigen"},
-    {2373, "Button", AutoCheck, 131, 131, 113, 10, L"Crosshair centered"},
-    {2388, "Button", Group, 144, 18, 61, 93, L"Pos anzeigen"},
-    {2382, "Button", Child | BS_PUSHBUTTON | WS_TABSTOP, 235, 79, 50, 14, L"\u00e4ndern"},
-    {2381, "Button", AutoCheck, 153, 34, 20, 10, L"X"},
-    {2383, "Button", AutoCheck, 153, 46, 20, 10, L"Y"},
-    {2384, "Button", AutoCheck, 153, 58, 20, 10, L"Z"},
-    {2385, "Button", AutoCheck, 153, 70, 21, 10, L"A"},
-    {2386, "Button", AutoCheck, 153, 82, 20, 10, L"B"},
-    {2387, "Button", AutoCheck, 153, 94, 21, 10, L"C"},
-    {2391, "Button", Group, 225, 17, 72, 91, L"Font"},
-    {2390, "Static", Label, 237, 36, 48, 8, L"Name"},
-    {2389, "Static", Label, 237, 50, 48, 8, L"Gr\u00f6\u00dfe"},
-    {2398, "Button", Child | BS_CHECKBOX | WS_TABSTOP, 131, 149, 113, 10, L"Kein System Men\u00fc"},
-    {2405, "RichEdit20A", Child | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 31, 121, 40, 14, L""},
-    {2406, "Static", Label, 31, 110, 89, 8, L"Geschwindigkeit"},
-    {564, "Button", AutoCheck, 131, 167, 113, 10, L"Fenstergr\u00f6\u00dfe merken"},
-    {896, "Edit", Child | ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 34, 156, 40, 14, L""},
-    {2407, "Static", Label, 33, 144, 58, 8, L"Fadenkreuz L\u00fccke"},
+    {IDC_OFFSET_Y, "RichEdit20A", OffsetField, 88, 36, 40, 14, L""},
+    {IDC_OFFSET_Y_ADD, "Button", FirstRadio, 94, 59, 29, 10, L"Add"},
+    {IDC_OFFSET_Y_SUB, "Button", Radio, 94, 74, 28, 10, L"Sub"},
+    {IDC_SETTINGS_CANCEL, "Button", Child | BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP, 254, 164, 50, 14, L"Abbrechen"},
+    {IDC_SETTINGS_OK, "Button", Child | BS_DEFPUSHBUTTON | WS_TABSTOP, 254, 143, 50, 14, L"OK"},
+    {IDC_SHOW_WARNING, "Button", AutoCheck, 131, 113, 113, 10, L"Warnung anzeigen"},
+    {IDC_CROSSHAIR_CENTERED, "Button", AutoCheck, 131, 131, 113, 10, L"Crosshair centered"},
+    {IDC_SHOW_POS_GROUP, "Button", Group, 144, 18, 61, 93, L"Pos anzeigen"},
+    {IDC_CHANGE_FONT, "Button", Child | BS_PUSHBUTTON | WS_TABSTOP, 235, 79, 50, 14, L"\u00e4ndern"},
+    {IDC_SHOW_POS_X, "Button", AutoCheck, 153, 34, 20, 10, L"X"},
+    {IDC_SHOW_POS_Y, "Button", AutoCheck, 153, 46, 20, 10, L"Y"},
+    {IDC_SHOW_POS_Z, "Button", AutoCheck, 153, 58, 20, 10, L"Z"},
+    {IDC_SHOW_POS_A, "Button", AutoCheck, 153, 70, 21, 10, L"A"},
+    {IDC_SHOW_POS_B, "Button", AutoCheck, 153, 82, 20, 10, L"B"},
+    {IDC_SHOW_POS_C, "Button", AutoCheck, 153, 94, 21, 10, L"C"},
+    {IDC_FONT_GROUP, "Button", Group, 225, 17, 72, 91, L"Font"},
+    {IDC_FONT_FACE, "Static", Label, 237, 36, 48, 8, L"Name"},
+    {IDC_FONT_HEIGHT, "Static", Label, 237, 50, 48, 8, L"Gr\u00f6\u00dfe"},
+    {IDC_NO_SYSTEM_MENU_BAR, "Button", Child | BS_CHECKBOX | WS_TABSTOP, 131, 149, 113, 10, L"Kein System Men\u00fc"},
+    {IDC_SPEED, "RichEdit20A", Child | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 31, 121, 40, 14, L""},
+    {IDC_SPEED_LABEL, "Static", Label, 31, 110, 89, 8, L"Geschwindigkeit"},
+    {IDC_REMEMBER_WINDOW_POS, "Button", AutoCheck, 131, 167, 113, 10, L"Fenstergr\u00f6\u00dfe merken"},
+    {IDC_GAP, "Edit", Child | ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 34, 156, 40, 14, L""},
+    {IDC_GAP_LABEL, "Static", Label, 33, 144, 58, 8, L"Fadenkreuz L\u00fccke"},
 };
 
 BOOL CALLBACK CollectLanguage(HMODULE, LPCSTR, LPCSTR, WORD language, LONG_PTR param) {
@@ -338,16 +124,14 @@ BOOL CALLBACK CollectLanguage(HMODULE, LPCSTR, LPCSTR, WORD language, LONG_PTR p
   return TRUE;
 }
 
-std::wstring Wide(const char* text) { return std::wstring(text, text + strlen(text)); }
-
 TEST_F(SettingsDialogTest, TemplateIsGermanWithItsStyleSizeFontAndControls) {
   std::vector<WORD> languages;
-  EnumResourceLanguagesA(simhost::PluginModule(), MAKEINTRESOURCEA(5) /* RT_DIALOG */, MAKEINTRESOURCEA(963),
-                         CollectLanguage, LONG_PTR(&languages));
+  EnumResourceLanguagesA(simhost::PluginModule(), MAKEINTRESOURCEA(5) /* RT_DIALOG */,
+                         MAKEINTRESOURCEA(IDD_SETTINGS_DIALOG), CollectLanguage, LONG_PTR(&languages));
   EXPECT_EQ(languages, std::vector<WORD>{1031});
 
   DialogTemplate t;
-  ASSERT_TRUE(ReadDialogTemplate(simhost::PluginModule(), 963, 1031, &t));
+  ASSERT_TRUE(ReadDialogTemplate(simhost::PluginModule(), IDD_SETTINGS_DIALOG, 1031, &t));
   EXPECT_EQ(t.style, DWORD(WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SYSMODAL |
                            DS_SETFONT | DS_FIXEDSYS));
   EXPECT_EQ(t.exStyle, 0u);
@@ -360,21 +144,7 @@ TEST_F(SettingsDialogTest, TemplateIsGermanWithItsStyleSizeFontAndControls) {
   EXPECT_EQ(t.title, L"Webcam Settings");
   EXPECT_EQ(t.points, 8);
   EXPECT_EQ(t.face, L"MS Shell Dlg");
-  ASSERT_EQ(t.items.size(), sizeof SettingsControls / sizeof SettingsControls[0]);
-  for (size_t i = 0; i < t.items.size(); ++i) {
-    const TemplateRow& row = SettingsControls[i];
-    const TemplateItem& item = t.items[i];
-    SCOPED_TRACE(testing::Message() << "control " << i << " id " << row.id);
-    EXPECT_EQ(item.id, DWORD(row.id));
-    EXPECT_EQ(_wcsicmp(item.cls.c_str(), Wide(row.cls).c_str()), 0);  // class names ignore case
-    EXPECT_EQ(item.style, row.style) << std::hex << (item.style ^ row.style) << " differ";
-    EXPECT_EQ(item.exStyle, 0u);
-    EXPECT_EQ(item.x, row.x);
-    EXPECT_EQ(item.y, row.y);
-    EXPECT_EQ(item.cx, row.cx);
-    EXPECT_EQ(item.cy, row.cy);
-    EXPECT_EQ(item.text, row.text);
-  }
+  EXPECT_TRUE(SameSequence(t.items, SettingsControls));
 }
 
 // ---------------------------------------------------------------- opening
@@ -387,9 +157,9 @@ struct ShownControl {
   bool enabled;
 };
 
-void ExpectShown(HWND dialog, const ShownControl* rows, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    const ShownControl& row = rows[i];
+template <size_t count>
+void ExpectShown(HWND dialog, const ShownControl (&rows)[count]) {
+  for (const ShownControl& row : rows) {
     SCOPED_TRACE(row.id);
     if (row.text) EXPECT_EQ(ControlText(dialog, row.id), row.text);
     if (row.checked >= 0) EXPECT_EQ(Checked(dialog, row.id), row.checked == 1);
@@ -402,46 +172,44 @@ TEST_F(SettingsDialogTest, OpensOwnedByTheHostWithTheStoredSettingsAndEnglishLab
   StartWithAxesXToB();
   const ShownControl shown[] = {
       // labels (Wine's keyboard layout is not German (Germany))
-      {2370, "OK", -1, true},
-      {2371, "Cancel", -1, true},
-      {2372, "Show warning", 0, true},
-      {2373, "Crosshair centered", 1, true},
-      {2388, "Show pos", -1, true},
-      {2391, "Font", -1, true},
-      {2382, "change", -1, true},
-      {2398, "No system menu bar", 1, true},
-      {2406, "Speed (F)", -1, true},
-      {564, "Remember window positions", 1, true},
-      {2407, "Crosshair gap", -1, true},
+      {IDC_SETTINGS_OK, "OK", -1, true},
+      {IDC_SETTINGS_CANCEL, "Cancel", -1, true},
+      {IDC_SHOW_WARNING, "Show warning", 0, true},
+      {IDC_CROSSHAIR_CENTERED, "Crosshair centered", 1, true},
+      {IDC_SHOW_POS_GROUP, "Show pos", -1, true},
+      {IDC_FONT_GROUP, "Font", -1, true},
+      {IDC_CHANGE_FONT, "change", -1, true},
+      {IDC_NO_SYSTEM_MENU_BAR, "No system menu bar", 1, true},
+      {IDC_SPEED_LABEL, "Speed (F)", -1, true},
+      {IDC_REMEMBER_WINDOW_POS, "Remember window positions", 1, true},
+      {IDC_GAP_LABEL, "Crosshair gap", -1, true},
       // the font statics show the settings, not their labels
-      {2390, "Courier New", -1, true},
-      {2389, "21", -1, true},
+      {IDC_FONT_FACE, "Courier New", -1, true},
+      {IDC_FONT_HEIGHT, "21", -1, true},
       // fields as stored
-      {2364, "12.500000", -1, true},
-      {2365, "-0.250000", -1, true},
-      {896, "7", -1, true},
-      {2405, "250", -1, true},
+      {IDC_OFFSET_X, "12.500000", -1, true},
+      {IDC_OFFSET_Y, "-0.250000", -1, true},
+      {IDC_GAP, "7", -1, true},
+      {IDC_SPEED, "250", -1, true},
       // directions
-      {2394, "Add", 1, true},
-      {2395, "Sub", 0, true},
-      {2396, "Add", 0, true},
-      {2397, "Sub", 1, true},
+      {IDC_OFFSET_X_ADD, "Add", 1, true},
+      {IDC_OFFSET_X_SUB, "Sub", 0, true},
+      {IDC_OFFSET_Y_ADD, "Add", 0, true},
+      {IDC_OFFSET_Y_SUB, "Sub", 1, true},
       // axes: C is shown in the settings but the host has no axis C
-      {2381, "X", 1, true},
-      {2383, "Y", 0, true},
-      {2384, "Z", 1, true},
-      {2385, "A", 0, true},
-      {2386, "B", 0, true},
-      {2387, "C", 0, false},
+      {IDC_SHOW_POS_X, "X", 1, true},
+      {IDC_SHOW_POS_Y, "Y", 0, true},
+      {IDC_SHOW_POS_Z, "Z", 1, true},
+      {IDC_SHOW_POS_A, "A", 0, true},
+      {IDC_SHOW_POS_B, "B", 0, true},
+      {IDC_SHOW_POS_C, "C", 0, false},
   };
   SettingsDialogDriver driver;
   driver.Then([&](HWND dialog) {
-    char title[64] = {};
-    GetWindowTextA(dialog, title, sizeof title);
-    EXPECT_STREQ(title, "Webcam Settings");
+    EXPECT_EQ(WindowText(dialog), "Webcam Settings");
     EXPECT_EQ(GetWindow(dialog, GW_OWNER), simhost::MainWindow());
     EXPECT_FALSE(IsWindowEnabled(simhost::MainWindow())) << "not modal";
-    ExpectShown(dialog, shown, sizeof shown / sizeof shown[0]);
+    ExpectShown(dialog, shown);
     Click(dialog, IDC_SETTINGS_CANCEL);
   });
   driver.RunConfig();
@@ -452,16 +220,26 @@ TEST_F(SettingsDialogTest, OpensOwnedByTheHostWithTheStoredSettingsAndEnglishLab
 TEST_F(SettingsDialogTest, OpensWithTheDefaultsOnAFreshRegistry) {
   Start();  // no axis enabled by the host
   const ShownControl shown[] = {
-      {2364, "0.000000", -1, true}, {2365, "0.000000", -1, true}, {896, "5", -1, true},
-      {2405, "10", -1, true},       {2394, nullptr, 0, true},     {2395, nullptr, 1, true},
-      {2396, nullptr, 0, true},     {2397, nullptr, 1, true},     {2372, nullptr, 1, true},
-      {2373, nullptr, 0, true},     {2398, nullptr, 0, true},     {564, nullptr, 0, true},
-      {2390, "Arial", -1, true},    {2389, "14", -1, true},       {2381, nullptr, 0, false},
-      {2387, nullptr, 0, false},
+      {IDC_OFFSET_X, "0.000000", -1, true},
+      {IDC_OFFSET_Y, "0.000000", -1, true},
+      {IDC_GAP, "5", -1, true},
+      {IDC_SPEED, "10", -1, true},
+      {IDC_OFFSET_X_ADD, nullptr, 0, true},
+      {IDC_OFFSET_X_SUB, nullptr, 1, true},
+      {IDC_OFFSET_Y_ADD, nullptr, 0, true},
+      {IDC_OFFSET_Y_SUB, nullptr, 1, true},
+      {IDC_SHOW_WARNING, nullptr, 1, true},
+      {IDC_CROSSHAIR_CENTERED, nullptr, 0, true},
+      {IDC_NO_SYSTEM_MENU_BAR, nullptr, 0, true},
+      {IDC_REMEMBER_WINDOW_POS, nullptr, 0, true},
+      {IDC_FONT_FACE, "Arial", -1, true},
+      {IDC_FONT_HEIGHT, "14", -1, true},
+      {IDC_SHOW_POS_X, nullptr, 0, false},
+      {IDC_SHOW_POS_C, nullptr, 0, false},
   };
   SettingsDialogDriver driver;
   driver.Then([&](HWND dialog) {
-    ExpectShown(dialog, shown, sizeof shown / sizeof shown[0]);
+    ExpectShown(dialog, shown);
     Click(dialog, IDC_SETTINGS_CANCEL);
   });
   driver.RunConfig();
@@ -495,8 +273,8 @@ TEST_F(SettingsDialogTest, OkSavesWhatTheDialogShowsAndLeavesADisabledAxisAlone)
   driver.RunConfig();
   EXPECT_TRUE(boxes::All().empty());
 
-  ExpectDouble("Offset X", 1.5);
-  ExpectDouble("Offset Y", -2.25);
+  EXPECT_EQ(reg::ReadDouble("Offset X"), 1.5);
+  EXPECT_EQ(reg::ReadDouble("Offset Y"), -2.25);
   const struct {
     const char* name;
     DWORD value;
@@ -518,12 +296,10 @@ TEST_F(SettingsDialogTest, OkSavesWhatTheDialogShowsAndLeavesADisabledAxisAlone)
       {"Font height", 21},
   };
   for (const auto& d : dwords) EXPECT_EQ(reg::ReadDword(d.name), d.value) << d.name;
-  EXPECT_EQ(ReadText("Font face name"), "Courier New");
+  EXPECT_EQ(reg::ReadText("Font face name"), "Courier New");
 
   // The camera window opens with its caption bar again.
-  simhost::SendPluginMenuCommand();
-  simhost::PumpMessages(20);
-  CameraWindows w = FindCameraWindows();
+  CameraWindows w = OpenCameraWindow();
   ASSERT_NE(w.camera, nullptr);
   EXPECT_NE(GetWindowLongA(w.camera, GWL_STYLE) & WS_DLGFRAME, 0);
 }
@@ -539,9 +315,7 @@ TEST_F(SettingsDialogTest, NoSystemMenuBarClickedOnTakesEffectAtTheCameraWindows
   driver.RunConfig();
   EXPECT_EQ(reg::ReadDword("No system menu bar"), 1u);
   EXPECT_EQ(reg::ReadDword("F speed"), 10u);
-  simhost::SendPluginMenuCommand();
-  simhost::PumpMessages(20);
-  CameraWindows w = FindCameraWindows();
+  CameraWindows w = OpenCameraWindow();
   ASSERT_NE(w.camera, nullptr);
   EXPECT_EQ(GetWindowLongA(w.camera, GWL_STYLE) & WS_DLGFRAME, 0);
 }
@@ -551,7 +325,7 @@ TEST_F(SettingsDialogTest, NoSystemMenuBarClickedOnTakesEffectAtTheCameraWindows
 TEST_F(SettingsDialogTest, RefusalsKeepTheDialogOpenWithTheInputAsTyped) {
   WriteStoredSettings();
   StartWithAxesXToB();
-  auto before = SettingsKeySnapshot();
+  auto before = reg::AllSettings();
   const struct {
     const char* x;
     const char* y;
@@ -579,14 +353,7 @@ TEST_F(SettingsDialogTest, RefusalsKeepTheDialogOpenWithTheInputAsTyped) {
     driver.Then([&row](HWND dialog) {
       SCOPED_TRACE(std::string(row.x) + " " + row.y + " " + row.gap + " " + row.speed);
       EXPECT_TRUE(IsWindowVisible(dialog));
-      ASSERT_EQ(boxes::All().size(), 1u);
-      const BoxRecord& box = boxes::All()[0];
-      EXPECT_EQ(box.text, row.message);
-      EXPECT_EQ(box.caption, "Direre VovOdo ERROR");
-      EXPECT_EQ(box.icon, BoxIcon::None);
-      EXPECT_EQ(box.buttons, std::vector<int>{IDOK});
-      EXPECT_FALSE(box.hasOwner);
-      EXPECT_FALSE(box.topmost);
+      EXPECT_TRUE(BoxesShown({{"Direre VovOdo ERROR", row.message, BoxIcon::None, {IDOK}, BoxModality::Application}}));
       EXPECT_EQ(ControlText(dialog, IDC_OFFSET_X), row.x);
       EXPECT_EQ(ControlText(dialog, IDC_OFFSET_Y), row.y);
       EXPECT_EQ(ControlText(dialog, IDC_GAP), row.gap);
@@ -596,7 +363,7 @@ TEST_F(SettingsDialogTest, RefusalsKeepTheDialogOpenWithTheInputAsTyped) {
   driver.Then([](HWND dialog) { Click(dialog, IDC_SETTINGS_CANCEL); });
   driver.RunConfig();
   EXPECT_FALSE(driver.forcedEnd);
-  EXPECT_TRUE(before == SettingsKeySnapshot()) << "a refused OK or Cancel saved something";
+  EXPECT_TRUE(before == reg::AllSettings()) << "a refused OK or Cancel saved something";
 }
 
 // A long text is read as its first 127 characters: here the part beyond
@@ -613,7 +380,7 @@ TEST_F(SettingsDialogTest, AFieldIsReadAsItsFirst127Characters) {
   });
   driver.RunConfig();
   EXPECT_TRUE(boxes::All().empty());
-  ExpectDouble("Offset X", 7.0);
+  EXPECT_EQ(reg::ReadDouble("Offset X"), 7.0);
 }
 
 // ---------------------------------------------------------------- Escape, close, Cancel
@@ -621,7 +388,7 @@ TEST_F(SettingsDialogTest, AFieldIsReadAsItsFirst127Characters) {
 TEST_F(SettingsDialogTest, EscapeAndTheCloseButtonDoNothingAndCancelSavesNothing) {
   WriteStoredSettings();
   StartWithAxesXToB();
-  auto before = SettingsKeySnapshot();
+  auto before = reg::AllSettings();
   SettingsDialogDriver driver;
   driver.Then([](HWND dialog) {
     Type(dialog, IDC_OFFSET_X, "3.75");
@@ -645,7 +412,7 @@ TEST_F(SettingsDialogTest, EscapeAndTheCloseButtonDoNothingAndCancelSavesNothing
   driver.RunConfig();
   EXPECT_FALSE(driver.forcedEnd);
   EXPECT_TRUE(boxes::All().empty());
-  EXPECT_TRUE(before == SettingsKeySnapshot()) << "Cancel saved something";
+  EXPECT_TRUE(before == reg::AllSettings()) << "Cancel saved something";
 
   // The next opening reads the stored settings again.
   SettingsDialogDriver again;
@@ -744,7 +511,7 @@ TEST_F(SettingsDialogTest, FontChoiceReplacesTheReadoutFontAndShowsFaceAndHeight
   int height = MeasuredHeight(chosen[0].font);
   EXPECT_GT(height, 0);
   EXPECT_EQ(shownHeight, std::to_string(height));
-  EXPECT_EQ(ReadText("Font face name"), chosenFace);
+  EXPECT_EQ(reg::ReadText("Font face name"), chosenFace);
   EXPECT_EQ(reg::ReadDword("Font height"), DWORD(height));
 }
 
@@ -765,28 +532,20 @@ TEST_F(SettingsDialogTest, CancelledFontChooserChangesNothing) {
   std::vector<LiveFont> after = LiveFonts();
   ASSERT_EQ(after.size(), before.size());
   for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].handle, before[i].handle);
-  EXPECT_EQ(ReadText("Font face name"), "Arial");
+  EXPECT_EQ(reg::ReadText("Font face name"), "Arial");
   EXPECT_EQ(reg::ReadDword("Font height"), 14u);
 }
 
 // ---------------------------------------------------------------- camera window open
 
 TEST_F(SettingsDialogTest, ConfigWhileTheCameraWindowIsOpenOnlyWarns) {
-  Start();
-  simhost::SendPluginMenuCommand();
-  simhost::PumpMessages(20);
-  ASSERT_NE(FindCameraWindows().camera, nullptr);
+  ASSERT_NE(OpenCameraWindow().camera, nullptr);
   boxes::Clear();
   SettingsDialogDriver driver;
   driver.RunConfig();
   EXPECT_FALSE(driver.sawDialog);
-  ASSERT_EQ(boxes::All().size(), 1u);
-  const BoxRecord& box = boxes::All()[0];
-  EXPECT_EQ(box.text, "Camera window must be closed");
-  EXPECT_EQ(box.caption, "Direre VovOdo warning");
-  EXPECT_EQ(box.icon, BoxIcon::Warning);
-  EXPECT_EQ(box.buttons, std::vector<int>{IDOK});
-  EXPECT_FALSE(box.hasOwner);
+  EXPECT_TRUE(BoxesShown({{"Direre VovOdo warning", "Camera window must be closed", BoxIcon::Warning, {IDOK},
+                           BoxModality::Application}}));
 }
 
 // ---------------------------------------------------------------- the C library's locale
@@ -811,8 +570,8 @@ TEST_F(SettingsDialogTest, NumbersUseAPointUnderAGermanCLibraryLocale) {
   driver.RunConfig();
   setlocale(LC_NUMERIC, "C");
   EXPECT_TRUE(boxes::All().empty());
-  ExpectDouble("Offset X", 1.5);
-  ExpectDouble("Offset Y", 0.125);
+  EXPECT_EQ(reg::ReadDouble("Offset X"), 1.5);
+  EXPECT_EQ(reg::ReadDouble("Offset Y"), 0.125);
 }
 
 // ---------------------------------------------------------------- language
@@ -820,9 +579,26 @@ TEST_F(SettingsDialogTest, NumbersUseAPointUnderAGermanCLibraryLocale) {
 // Wine takes the keyboard layout from the Unix locale a process starts under,
 // so this program runs again under another locale (localerun in the
 // harness); that run (SettingsLanguageReport below) opens the dialog, reports
-// its labels, one "id=text" line each, and the box of a refused OK.
+// its labels, one "name=text" line each, and the box of a refused OK.
 const char* const SettingsReportVariable = "WEBCAM_SETTINGS_LANGUAGE_REPORT";
-const int LabelIds[] = {2370, 2371, 2372, 2373, 2388, 2391, 2382, 2398, 2406, 564, 2407, 2390, 2389};
+
+// The labels the dialog sets when it opens, in German and in English (the
+// font statics show the font's face and height, in both).
+const std::vector<LabelText> Labels = {
+    {IDC_SETTINGS_OK, "ok", "OK", "OK"},
+    {IDC_SETTINGS_CANCEL, "cancel", "abbrechen", "Cancel"},
+    {IDC_SHOW_WARNING, "show warning", "Warnung anzeigen", "Show warning"},
+    {IDC_CROSSHAIR_CENTERED, "crosshair centered", "Fadenkreuz zentriert", "Crosshair centered"},
+    {IDC_SHOW_POS_GROUP, "show pos group", "Pos anzeigen", "Show pos"},
+    {IDC_FONT_GROUP, "font group", "Schrift", "Font"},
+    {IDC_CHANGE_FONT, "change font", "\xE4" "ndern", "change"},
+    {IDC_NO_SYSTEM_MENU_BAR, "no system menu bar", "Kein System Menu Leiste", "No system menu bar"},
+    {IDC_SPEED_LABEL, "speed label", "Geschwindigkeit (F)", "Speed (F)"},
+    {IDC_REMEMBER_WINDOW_POS, "remember window pos", "Wnd Positionen merken", "Remember window positions"},
+    {IDC_GAP_LABEL, "gap label", "Fadenkreuz L\xFC" "cke", "Crosshair gap"},
+    {IDC_FONT_FACE, "font face", "Arial", "Arial"},
+    {IDC_FONT_HEIGHT, "font height", "14", "14"},
+};
 
 class SettingsLanguageReport : public SettingsDialogTest {};
 
@@ -833,7 +609,7 @@ TEST_F(SettingsLanguageReport, WritesTheLabelsAndABox) {
   std::string report;
   SettingsDialogDriver driver;
   driver.Then([&](HWND dialog) {
-    for (int id : LabelIds) report += std::to_string(id) + "=" + ControlText(dialog, id) + "\n";
+    report = LabelLines(dialog, Labels);
     Type(dialog, IDC_OFFSET_X, "1.2.3");
     Click(dialog, IDC_SETTINGS_OK);
   });
@@ -845,23 +621,20 @@ TEST_F(SettingsLanguageReport, WritesTheLabelsAndABox) {
   ASSERT_TRUE(localerun::WriteReport(path, report));
 }
 
+// The report the second run writes when it sees these texts.
+std::string ExpectedReport(bool german, const char* box) {
+  return LabelLines(Labels, german) + "box=" + box + "\n";
+}
+
 std::string RunSettingsLanguageReport(const char* locale) {
   return localerun::AwaitReport(localerun::Start(locale, SettingsReportVariable, "SettingsLanguageReport.*"));
 }
 
 TEST(SettingsLanguage, GermanLabelsOnlyWithTheGermanLayout) {
-  const std::string german =
-      "2370=OK\n2371=abbrechen\n2372=Warnung anzeigen\n2373=Fadenkreuz zentriert\n2388=Pos anzeigen\n"
-      "2391=Schrift\n2382=\xE4" "ndern\n2398=Kein System Menu Leiste\n2406=Geschwindigkeit (F)\n"
-      "564=Wnd Positionen merken\n2407=Fadenkreuz L\xFC" "cke\n2390=Arial\n2389=14\n"
-      "box=Direre VovOdo FEHLER: Mehr als 1 Trennzeichen\n";
-  const std::string english =
-      "2370=OK\n2371=Cancel\n2372=Show warning\n2373=Crosshair centered\n2388=Show pos\n"
-      "2391=Font\n2382=change\n2398=No system menu bar\n2406=Speed (F)\n"
-      "564=Remember window positions\n2407=Crosshair gap\n2390=Arial\n2389=14\n"
-      "box=Direre VovOdo ERROR: More then 1 delimiter\n";
-  EXPECT_EQ(RunSettingsLanguageReport("de_DE.UTF-8"), german);
-  EXPECT_EQ(RunSettingsLanguageReport("de_CH.UTF-8"), english);
+  EXPECT_EQ(RunSettingsLanguageReport("de_DE.UTF-8"),
+            ExpectedReport(true, "Direre VovOdo FEHLER: Mehr als 1 Trennzeichen"));
+  EXPECT_EQ(RunSettingsLanguageReport("de_CH.UTF-8"),
+            ExpectedReport(false, "Direre VovOdo ERROR: More then 1 delimiter"));
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "camera/camera_ids.h"
+#include "harness.h"
 #include "simcam.h"
 
 namespace {
@@ -35,7 +37,7 @@ class SimCamTest : public ::testing::Test {
                               nullptr, GetModuleHandleA(nullptr), nullptr);
     ASSERT_TRUE(parent_);
     // No sizing border here, so that the client area is the window's size.
-    capture_ = createWindow_("Camera", WS_CHILD | WS_VISIBLE, 0, 0, 700, 520, parent_, 40001);
+    capture_ = createWindow_("Camera", WS_CHILD | WS_VISIBLE, 0, 0, 700, 520, parent_, IDC_CAPTURE_WINDOW);
     ASSERT_TRUE(capture_);
   }
 
@@ -55,12 +57,6 @@ class SimCamTest : public ::testing::Test {
     return colour;
   }
 
-  std::vector<SimCamRequest> Log() {
-    std::vector<SimCamRequest> entries(size_t(api_.RequestCount()));
-    for (size_t i = 0; i < entries.size(); ++i) EXPECT_TRUE(api_.GetRequest(int(i), &entries[i]));
-    return entries;
-  }
-
   SimCamApi api_ = {};
   CreateCaptureWindowFn createWindow_ = nullptr;
   DriverDescriptionFn description_ = nullptr;
@@ -73,7 +69,7 @@ TEST_F(SimCamTest, CaptureWindowIsTheChildAsAsked) {
   GetWindowTextA(capture_, title, sizeof title);
   EXPECT_STREQ("Camera", title);
   EXPECT_EQ(parent_, GetParent(capture_));
-  EXPECT_EQ(40001, GetDlgCtrlID(capture_));
+  EXPECT_EQ(IDC_CAPTURE_WINDOW, GetDlgCtrlID(capture_));
   EXPECT_EQ(capture_, api_.LastWindow());
   RECT client;
   GetClientRect(capture_, &client);
@@ -315,29 +311,21 @@ TEST_F(SimCamTest, LogKeepsOrderThreadsAndResults) {
   CloseHandle(sender);
   EXPECT_EQ(1u, grabbed);
 
-  const struct {
-    UINT message;
-    WPARAM wParam;
-    int lParamSet;
-    LRESULT result;
-    int fromOtherThread;
-  } expected[] = {
-      {WM_CAP_DRIVER_CONNECT, 0, 0, TRUE, 0},
-      {WM_CAP_SET_PREVIEWRATE, 1, 0, 0, 0},
-      {WM_CAP_GET_VIDEOFORMAT, 0, 0, LRESULT(sizeof(BITMAPINFOHEADER)), 0},
-      {WM_CAP_DRIVER_GET_CAPS, sizeof caps, 1, TRUE, 0},
-      {WM_CAP_SET_PREVIEW, TRUE, 0, 0, 0},
-      {WM_CAP_GRAB_FRAME, 0, 0, TRUE, 1},
+  const std::vector<CaptureRequestRow> expected = {
+      {WM_CAP_DRIVER_CONNECT, 0, false, TRUE, false},
+      {WM_CAP_SET_PREVIEWRATE, 1, false, 0, false},
+      {WM_CAP_GET_VIDEOFORMAT, 0, false, LRESULT(sizeof(BITMAPINFOHEADER)), false},
+      {WM_CAP_DRIVER_GET_CAPS, sizeof caps, true, TRUE, false},
+      {WM_CAP_SET_PREVIEW, TRUE, false, 0, false},
+      {WM_CAP_GRAB_FRAME, 0, false, TRUE, true},
   };
-  const std::vector<SimCamRequest> log = Log();
-  ASSERT_EQ(sizeof expected / sizeof expected[0], log.size());
+  const std::vector<SimCamRequest> log = CaptureRequests();
+  ASSERT_TRUE(SameSequence(log, expected));
+  // The log's flags are 0 or 1, and every request ran on the window's thread.
   for (size_t i = 0; i < log.size(); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(expected[i].message, log[i].message);
-    EXPECT_EQ(expected[i].wParam, log[i].wParam);
-    EXPECT_EQ(expected[i].lParamSet, log[i].lParamSet);
-    EXPECT_EQ(expected[i].result, log[i].result);
-    EXPECT_EQ(expected[i].fromOtherThread, log[i].fromOtherThread);
+    EXPECT_EQ(log[i].lParamSet, *expected[i].lParamSet ? 1 : 0);
+    EXPECT_EQ(log[i].fromOtherThread, *expected[i].fromOtherThread ? 1 : 0);
     EXPECT_EQ(GetCurrentThreadId(), log[i].windowThread);
     EXPECT_EQ(capture_, log[i].window);
   }

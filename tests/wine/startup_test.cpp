@@ -104,13 +104,8 @@ TEST_F(SocketStartUp, FailureShowsTheGermanBoxAndTheLoadFails) {
   EXPECT_EQ(socketCalls.startups, 1);
   EXPECT_EQ(socketCalls.cleanups, 0) << "a start-up that failed is not ended";
   // The language is chosen only when a window opens: German at load.
-  ASSERT_EQ(boxes::All().size(), 1u);
-  const BoxRecord& box = boxes::All()[0];
-  EXPECT_EQ(box.text, "Fehler bei Socket Initialisierung ");
-  EXPECT_EQ(box.caption, "Direre VovOdo FEHLER");
-  EXPECT_EQ(box.icon, BoxIcon::None);
-  EXPECT_EQ(box.buttons, std::vector<int>{IDOK});
-  EXPECT_FALSE(box.hasOwner);
+  EXPECT_TRUE(BoxesShown({{"Direre VovOdo FEHLER", "Fehler bei Socket Initialisierung ", BoxIcon::None, {IDOK},
+                           BoxModality::Application}}));
 }
 
 // ---------------------------------------------------------------- post-initialisation
@@ -199,14 +194,9 @@ TEST_P(FailedPostInit, ShowsTheCallsBoxStopsThereAndStopPlugReleasesWhatWasMade)
   const FailingStep& step = GetParam();
   Start();
 
-  ASSERT_EQ(boxes::All().size(), 1u);
-  const BoxRecord& box = boxes::All()[0];
-  EXPECT_EQ(box.caption, step.caption);
-  EXPECT_EQ(box.text, SystemErrorText(StartUpError));
-  EXPECT_FALSE(box.text.empty());
-  EXPECT_EQ(box.icon, BoxIcon::Information);
-  EXPECT_EQ(box.buttons, std::vector<int>{IDOK});
-  EXPECT_FALSE(box.hasOwner);
+  ASSERT_FALSE(SystemErrorText(StartUpError).empty());
+  EXPECT_TRUE(BoxesShown(
+      {{step.caption, SystemErrorText(StartUpError), BoxIcon::Information, {IDOK}, BoxModality::Application}}));
 
   // The steps after the failed one did not run.
   EXPECT_EQ(startUp.event != nullptr, step.eventMade);
@@ -220,7 +210,7 @@ TEST_P(FailedPostInit, ShowsTheCallsBoxStopsThereAndStopPlugReleasesWhatWasMade)
     CloseHandle(t);
   }
   // The camera window still opens; the tick does not fail without a thread.
-  simhost::SendPluginMenuCommand();
+  EXPECT_NE(OpenCameraWindow().camera, nullptr);
   simhost::Tick(2);
 
   boxes::Clear();

@@ -7,7 +7,6 @@
 #include <windows.h>
 
 #include "harness.h"
-#include "overlay_util.h"
 
 namespace {
 
@@ -30,14 +29,12 @@ HANDLE OpenRefreshThread() {
 }
 
 TEST_F(StuckRefreshThread, StopPlugReturnsAndUnloadLeavesTheLibraryUntilTheThreadHasEnded) {
-  DWORD on = 1;
-  reg::WriteValue(reg::SettingsKey, "Show coords", REG_DWORD, &on, 4);
-  reg::WriteValue(reg::SettingsKey, "Show pos of axis X", REG_DWORD, &on, 4);
+  reg::WriteDword("Show coords", 1);
+  reg::WriteDword("Show pos of axis X", 1);
   Start();
   HANDLE thread = OpenRefreshThread();
   ASSERT_NE(thread, nullptr);
-  simhost::SendPluginMenuCommand();
-  ASSERT_NE(FindCameraWindows().camera, nullptr);
+  ASSERT_NE(OpenCameraWindow().camera, nullptr);
 
   HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   simhost::BlockOtherThreadsDroReads(release);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "camera/camera_ids.h"
 #include "harness.h"
 
 namespace {
@@ -112,18 +113,17 @@ TEST_F(Store, EmptyKeyGetsAllValuesWithDefaults) {
 
   for (const DefaultValue& d : Defaults) {
     SCOPED_TRACE(d.name);
-    DWORD type = 0;
-    std::vector<unsigned char> data;
-    ASSERT_TRUE(reg::ReadValue(reg::SettingsKey, d.name, &type, &data));
-    EXPECT_EQ(type, d.type);
+    reg::Setting value = reg::Read(d.name);
+    ASSERT_TRUE(value.present);
+    EXPECT_EQ(value.type, d.type);
     if (d.type == REG_DWORD) {
-      EXPECT_EQ(data, Dword(d.dword));
+      EXPECT_EQ(value.bytes, Dword(d.dword));
     } else if (d.type == REG_BINARY) {
-      EXPECT_EQ(data, std::vector<unsigned char>(8, 0));
+      EXPECT_EQ(value.bytes, std::vector<unsigned char>(8, 0));
     } else {
       std::vector<unsigned char> face(128, 0);
       memcpy(face.data(), "Arial", 5);
-      EXPECT_EQ(data, face);
+      EXPECT_EQ(value.bytes, face);
     }
   }
   EXPECT_TRUE(reg::ValueNames(reg::MakerKey).empty());
@@ -143,14 +143,11 @@ TEST_F(Store, LoadWritesOnlyMissingValues) {
 
   DWORD stored = 1000;
   for (const DefaultValue& d : Defaults)
-    if (d.type == REG_DWORD) {
-      reg::WriteValue(reg::SettingsKey, d.name, REG_DWORD, &stored, 4);
-      ++stored;
-    }
+    if (d.type == REG_DWORD) reg::WriteDword(d.name, stored++);
   const double offset = -12.375;
-  reg::WriteValue(reg::SettingsKey, "Offset X", REG_BINARY, &offset, 8);
-  reg::WriteValue(reg::SettingsKey, "Font face name", REG_SZ, "Tahoma", 7);
-  reg::DeleteValue(reg::SettingsKey, "Crosshair gap");
+  reg::WriteDouble("Offset X", offset);
+  reg::WriteText("Font face name", "Tahoma");
+  reg::Delete("Crosshair gap");
   ASSERT_EQ(reg::ValueNames(reg::SettingsKey).size(), 34u);
   {
     KeyWatch watch;
@@ -166,13 +163,8 @@ TEST_F(Store, LoadWritesOnlyMissingValues) {
       if (strcmp(d.name, "Crosshair gap") != 0) EXPECT_EQ(reg::ReadDword(d.name), stored) << d.name;
       ++stored;
     }
-  DWORD type = 0;
-  std::vector<unsigned char> data;
-  ASSERT_TRUE(reg::ReadValue(reg::SettingsKey, "Offset X", &type, &data));
-  ASSERT_EQ(data.size(), 8u);
-  EXPECT_EQ(memcmp(data.data(), &offset, 8), 0);
-  ASSERT_TRUE(reg::ReadValue(reg::SettingsKey, "Font face name", &type, &data));
-  EXPECT_EQ(data, std::vector<unsigned char>({'T', 'a', 'h', 'o', 'm', 'a', 0}));
+  EXPECT_EQ(reg::ReadDouble("Offset X"), offset);
+  EXPECT_EQ(reg::Read("Font face name").bytes, std::vector<unsigned char>({'T', 'a', 'h', 'o', 'm', 'a', 0}));
   EXPECT_TRUE(boxes::All().empty());
 }
 
@@ -184,13 +176,13 @@ TEST_F(Store, ForeignTypeWithinFieldSizeIsReadAsItIs) {
   reg::WriteValue(reg::SettingsKey, "Font height", REG_SZ, "20", 3);
   Start();
   EXPECT_TRUE(boxes::All().empty());
-  DWORD type = 0;
-  std::vector<unsigned char> data;
-  ASSERT_TRUE(reg::ReadValue(reg::SettingsKey, "F speed", &type, &data));
-  EXPECT_EQ(type, DWORD(REG_BINARY));
-  EXPECT_EQ(data, std::vector<unsigned char>(two, two + 2));
-  ASSERT_TRUE(reg::ReadValue(reg::SettingsKey, "Font height", &type, &data));
-  EXPECT_EQ(type, DWORD(REG_SZ));
+  reg::Setting speed = reg::Read("F speed");
+  ASSERT_TRUE(speed.present);
+  EXPECT_EQ(speed.type, DWORD(REG_BINARY));
+  EXPECT_EQ(speed.bytes, std::vector<unsigned char>(two, two + 2));
+  reg::Setting height = reg::Read("Font height");
+  ASSERT_TRUE(height.present);
+  EXPECT_EQ(height.type, DWORD(REG_SZ));
   EXPECT_EQ(reg::ValueNames(reg::SettingsKey).size(), 35u);
 }
 
@@ -203,43 +195,17 @@ TEST_F(Store, OversizedFaceNameShowsTheSystemErrorAndKeepsTheValue) {
   reg::WriteValue(reg::SettingsKey, "Font face name", REG_SZ, longName.c_str(), 300);
   Start();
 
-  ASSERT_EQ(boxes::All().size(), 1u);
-  const BoxRecord& box = boxes::All()[0];
-  EXPECT_EQ(box.caption, "Direre VovOdo FEHLER");
   std::string expected = SystemErrorText(ERROR_MORE_DATA);
   ASSERT_FALSE(expected.empty());
-  EXPECT_EQ(box.text, expected);
-  EXPECT_EQ(box.icon, BoxIcon::Error);
-  EXPECT_EQ(box.buttons, std::vector<int>{IDOK});
-  EXPECT_FALSE(box.hasOwner);
-  EXPECT_TRUE(box.taskModal);
-  EXPECT_FALSE(box.topmost);
+  EXPECT_TRUE(BoxesShown({{"Direre VovOdo FEHLER", expected, BoxIcon::Error, {IDOK}, BoxModality::Task}}));
 
-  DWORD type = 0;
-  std::vector<unsigned char> data;
-  ASSERT_TRUE(reg::ReadValue(reg::SettingsKey, "Font face name", &type, &data));
-  EXPECT_EQ(type, DWORD(REG_SZ));
-  EXPECT_EQ(data.size(), 300u);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.data())), longName);
+  reg::Setting face = reg::Read("Font face name");
+  ASSERT_TRUE(face.present);
+  EXPECT_EQ(face.type, DWORD(REG_SZ));
+  EXPECT_EQ(face.bytes.size(), 300u);
+  EXPECT_EQ(reg::ReadText("Font face name"), longName);
   EXPECT_EQ(reg::ValueNames(reg::SettingsKey).size(), 35u);
   EXPECT_EQ(reg::ReadDword("Crosshair gap"), 5u);
-}
-
-// The camera window of this thread: a visible dialog owned by the host's window.
-BOOL CALLBACK FindOwnedDialog(HWND window, LPARAM param) {
-  char cls[16] = {};
-  GetClassNameA(window, cls, sizeof cls);
-  if (strcmp(cls, "#32770") == 0 && GetWindow(window, GW_OWNER) == simhost::MainWindow() && IsWindowVisible(window)) {
-    *reinterpret_cast<HWND*>(param) = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-HWND FindCameraWindow() {
-  HWND found = nullptr;
-  EnumThreadWindows(GetCurrentThreadId(), FindOwnedDialog, LPARAM(&found));
-  return found;
 }
 
 // Closing the camera window writes the whole set as the record holds it:
@@ -247,16 +213,13 @@ HWND FindCameraWindow() {
 TEST_F(Store, ClosingTheCameraWindowSavesTheWholeSet) {
   Start();
   const double offset = 0.1;
-  reg::WriteValue(reg::SettingsKey, "Offset X", REG_BINARY, &offset, 8);
-  DWORD speed = 77;
-  reg::WriteValue(reg::SettingsKey, "F speed", REG_DWORD, &speed, 4);
-  simhost::SendPluginMenuCommand();
-  simhost::PumpMessages(100);
-  HWND camera = FindCameraWindow();
+  reg::WriteDouble("Offset X", offset);
+  reg::WriteDword("F speed", 77);
+  HWND camera = OpenCameraWindow().camera;
   ASSERT_NE(camera, nullptr) << "the camera window did not open";
 
   reg::DeleteMakerKey();
-  SendMessageA(camera, WM_COMMAND, MAKEWPARAM(2393, BN_CLICKED), 0);  // "close"
+  SendCommand(camera, IDC_CLOSE);
   simhost::PumpMessages(100);
   EXPECT_FALSE(IsWindow(camera));
 
@@ -264,16 +227,11 @@ TEST_F(Store, ClosingTheCameraWindowSavesTheWholeSet) {
   for (const std::string& name : reg::ValueNames(reg::SettingsKey))
     if (name.compare(0, 12, "Color value ") != 0) names.push_back(name);  // the swatches save their own
   EXPECT_EQ(names.size(), 29u);
-  DWORD type = 0;
-  std::vector<unsigned char> data;
-  ASSERT_TRUE(reg::ReadValue(reg::SettingsKey, "Offset X", &type, &data));
-  EXPECT_EQ(type, DWORD(REG_BINARY));
-  ASSERT_EQ(data.size(), 8u);
-  EXPECT_EQ(memcmp(data.data(), &offset, 8), 0);
+  EXPECT_EQ(reg::ReadDouble("Offset X"), offset);
   EXPECT_EQ(reg::ReadDword("F speed"), 77u);
-  ASSERT_TRUE(reg::ReadValue(reg::SettingsKey, "Font face name", &type, &data));
-  EXPECT_EQ(type, DWORD(REG_SZ));
-  EXPECT_EQ(data, std::vector<unsigned char>({'A', 'r', 'i', 'a', 'l', 0}));
+  reg::Setting face = reg::Read("Font face name");
+  EXPECT_EQ(face.type, DWORD(REG_SZ));
+  EXPECT_EQ(face.bytes, std::vector<unsigned char>({'A', 'r', 'i', 'a', 'l', 0}));
   EXPECT_EQ(reg::ReadDword("Crosshair gap"), 5u);
 }
 
@@ -451,9 +409,7 @@ TEST_F(Profile, ConfigLoadsAndSavesTheProfileNamedAtStart) {
   ASSERT_TRUE(ReadFileBytes(path_, &bytes));
   EXPECT_EQ(Parse(bytes).root, "profile");
 
-  simhost::SendPluginMenuCommand();
-  simhost::PumpMessages(100);
-  ASSERT_NE(FindCameraWindow(), nullptr) << "the camera window did not open";
+  ASSERT_NE(OpenCameraWindow().camera, nullptr) << "the camera window did not open";
   WriteFileBytes(path_, "");
   boxes::Clear();
   simhost::Plugin().Config();

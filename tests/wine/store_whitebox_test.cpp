@@ -29,14 +29,11 @@ void ZeroPersistedFields() {
   for (const SettingBinding& row : SettingBindings) memset(row.field, 0, row.loadSize);
 }
 
-std::vector<unsigned char> Value(const char* name, DWORD* type = nullptr) {
-  std::vector<unsigned char> data;
-  DWORD t = 0;
-  EXPECT_TRUE(reg::ReadValue(reg::SettingsKey, name, &t, &data)) << name;
-  if (type) *type = t;
-  return data;
-}
+const char* const ErrorCaptionGerman = "Direre VovOdo FEHLER";
+const char* const ErrorCaptionEnglish = "Direre VovOdo ERROR";
 
+// The store's error boxes are task-modal: a window of this thread (the
+// host's, as in the host) shows that they disable the thread's windows.
 class StoreOps : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -45,8 +42,10 @@ class StoreOps : public ::testing::Test {
     boxes::Install();
     ZeroPersistedFields();
     LanguageIndex = 0;
+    ASSERT_NE(simhost::CreateMainWindow(), nullptr);
   }
   void TearDown() override {
+    simhost::DestroyMainWindow();
     boxes::Uninstall();
     reg::DeleteMakerKey();
     ZeroPersistedFields();
@@ -85,8 +84,7 @@ TEST_F(StoreOps, ForeignTypesAreReadAsRawBytes) {
   const unsigned char two[2] = {0x34, 0x12};
   reg::WriteValue(reg::SettingsKey, "F speed", REG_BINARY, two, 2);
   reg::WriteValue(reg::SettingsKey, "Font height", REG_SZ, "ab", 3);
-  DWORD big = 300;
-  reg::WriteValue(reg::SettingsKey, "Color value red circle", REG_DWORD, &big, 4);
+  reg::WriteDword("Color value red circle", 300);
   const unsigned char threeBytes[3] = {1, 2, 3};
   reg::WriteValue(reg::SettingsKey, "Crosshair gap", REG_BINARY, threeBytes, 3);
   EXPECT_EQ(LoadSettings(), 1);
@@ -131,11 +129,10 @@ TEST_F(StoreOps, UnreadableValueIsReportedAndTheLoadGoesOn) {
   reg::WriteValue(reg::SettingsKey, "Font face name", REG_SZ, longName.c_str(), 300);
   strcpy(WebCamSettings.FontFaceName, "Courier");
   EXPECT_EQ(LoadSettings(), 1);
-  ASSERT_EQ(boxes::All().size(), 1u);
-  EXPECT_EQ(boxes::All()[0].caption, "Direre VovOdo FEHLER");
-  EXPECT_EQ(boxes::All()[0].text, SystemErrorText(ERROR_MORE_DATA));
+  EXPECT_TRUE(BoxesShown(
+      {{ErrorCaptionGerman, SystemErrorText(ERROR_MORE_DATA), BoxIcon::Error, {IDOK}, BoxModality::Task}}));
   EXPECT_STREQ(WebCamSettings.FontFaceName, "Courier");
-  EXPECT_EQ(Value("Font face name").size(), 300u);
+  EXPECT_EQ(reg::Read("Font face name").bytes.size(), 300u);
   EXPECT_EQ(WebCamSettings.FontHeight, 14);  // loaded after the face name
   EXPECT_EQ(WebCamSettings.CrosshairGap, 5);  // the last value of the load
 
@@ -143,10 +140,8 @@ TEST_F(StoreOps, UnreadableValueIsReportedAndTheLoadGoesOn) {
   LanguageIndex = 1;
   boxes::Clear();
   EXPECT_EQ(LoadSettings(), 1);
-  ASSERT_EQ(boxes::All().size(), 1u);
-  EXPECT_EQ(boxes::All()[0].caption, "Direre VovOdo ERROR");
-  EXPECT_EQ(boxes::All()[0].buttons, std::vector<int>{IDOK});
-  EXPECT_FALSE(boxes::All()[0].hasOwner);
+  EXPECT_TRUE(BoxesShown(
+      {{ErrorCaptionEnglish, SystemErrorText(ERROR_MORE_DATA), BoxIcon::Error, {IDOK}, BoxModality::Task}}));
 }
 
 // SaveSettings writes the 29 values of the whole set and no colour; the
@@ -174,17 +169,18 @@ TEST_F(StoreOps, SaveWritesTheWholeSetAndReadsBackExactly) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names, expected);
 
-    DWORD type = 0;
-    std::vector<unsigned char> x = Value("Offset X", &type);
-    EXPECT_EQ(type, DWORD(REG_BINARY));
-    ASSERT_EQ(x.size(), 8u);
-    EXPECT_EQ(memcmp(x.data(), &pair[0], 8), 0);
-    std::vector<unsigned char> y = Value("Offset Y");
-    ASSERT_EQ(y.size(), 8u);
-    EXPECT_EQ(memcmp(y.data(), &pair[1], 8), 0);
-    EXPECT_EQ(Value("Font face name", &type), std::vector<unsigned char>({'L', 'u', 'c', 'i', 'd', 'a', ' ', 'C',
-                                                                          'o', 'n', 's', 'o', 'l', 'e', 0}));
-    EXPECT_EQ(type, DWORD(REG_SZ));
+    // The offsets bit for bit (-0.0 among them).
+    reg::Setting x = reg::Read("Offset X");
+    EXPECT_EQ(x.type, DWORD(REG_BINARY));
+    ASSERT_EQ(x.bytes.size(), 8u);
+    EXPECT_EQ(memcmp(x.bytes.data(), &pair[0], 8), 0);
+    reg::Setting y = reg::Read("Offset Y");
+    ASSERT_EQ(y.bytes.size(), 8u);
+    EXPECT_EQ(memcmp(y.bytes.data(), &pair[1], 8), 0);
+    reg::Setting face = reg::Read("Font face name");
+    EXPECT_EQ(face.bytes, std::vector<unsigned char>({'L', 'u', 'c', 'i', 'd', 'a', ' ', 'C', 'o', 'n', 's', 'o', 'l',
+                                                      'e', 0}));
+    EXPECT_EQ(face.type, DWORD(REG_SZ));
     EXPECT_EQ(reg::ReadDword("F speed"), DWORD(WebCamSettings.FeedSpeed));
     EXPECT_EQ(reg::ReadDword("Size view window relative"), DWORD(WebCamSettings.CrosshairCentered));
 
@@ -284,9 +280,8 @@ TEST_F(StoreOps, SystemErrorShowsTheSystemsText) {
     LanguageIndex = language;
     boxes::Clear();
     ShowSystemError(ERROR_ACCESS_DENIED);
-    ASSERT_EQ(boxes::All().size(), 1u);
-    EXPECT_EQ(boxes::All()[0].caption, language == 0 ? "Direre VovOdo FEHLER" : "Direre VovOdo ERROR");
-    EXPECT_EQ(boxes::All()[0].text, SystemErrorText(ERROR_ACCESS_DENIED));
+    EXPECT_TRUE(BoxesShown({{language == 0 ? ErrorCaptionGerman : ErrorCaptionEnglish,
+                             SystemErrorText(ERROR_ACCESS_DENIED), BoxIcon::Error, {IDOK}, BoxModality::Task}}));
     EXPECT_FALSE(SystemErrorText(ERROR_ACCESS_DENIED).empty());
   }
 }
@@ -341,11 +336,11 @@ TEST(Language, GermanOnlyForGermanWithTheGermanLayout) {
     if (c.german) {
       EXPECT_EQ(layout, 0x04070407UL);
       EXPECT_EQ(language, 0);
-      EXPECT_STREQ(caption, "Direre VovOdo FEHLER");
+      EXPECT_STREQ(caption, ErrorCaptionGerman);
     } else {
       EXPECT_NE(layout, 0x04070407UL);
       EXPECT_EQ(language, 1);
-      EXPECT_STREQ(caption, "Direre VovOdo ERROR");
+      EXPECT_STREQ(caption, ErrorCaptionEnglish);
     }
   }
 }

@@ -1,12 +1,10 @@
 // Update ticks against the real camera window: the calc offset button
 // follows the host's forbid byte, and with the window closed a tick touches
 // neither the button nor the host's data block.
+#include "camera/camera_ids.h"
 #include "harness.h"
-#include "overlay_util.h"
 
 namespace {
-
-const int CalcOffset = 2369;
 
 BOOL CALLBACK CountCameraWindows(HWND window, LPARAM count) {
   char title[128];
@@ -15,13 +13,7 @@ BOOL CALLBACK CountCameraWindows(HWND window, LPARAM count) {
   return TRUE;
 }
 
-class Ticks : public PluginTest {
- protected:
-  HWND OpenCameraWindow() {
-    simhost::SendPluginMenuCommand();
-    return FindCameraWindows().camera;
-  }
-};
+class Ticks : public PluginTest {};
 
 TEST_F(Ticks, ClosedWindowTicksLeaveTheDataBlockAlone) {
   Start();
@@ -33,9 +25,9 @@ TEST_F(Ticks, ClosedWindowTicksLeaveTheDataBlockAlone) {
 
 TEST_F(Ticks, ForbidByteDisablesAndReleasesTheCalcOffsetButton) {
   Start();
-  HWND window = OpenCameraWindow();
+  HWND window = OpenCameraWindow().camera;
   ASSERT_NE(window, nullptr);
-  HWND button = GetDlgItem(window, CalcOffset);
+  HWND button = GetDlgItem(window, IDC_CALC_OFFSET);
   ASSERT_NE(button, nullptr);
 
   simhost::Tick();
@@ -68,8 +60,8 @@ TEST_F(Ticks, NotifyAppliesTheCaptionBarSetting) {
   } cases[] = {{0, true}, {1, false}};
   Start();
   for (const Case& c : cases) {
-    reg::WriteValue(reg::SettingsKey, "No system menu bar", REG_DWORD, &c.noSystemMenuBar, 4);
-    HWND window = OpenCameraWindow();
+    reg::WriteDword("No system menu bar", c.noSystemMenuBar);
+    HWND window = OpenCameraWindow().camera;
     ASSERT_NE(window, nullptr);
     DWORD style = DWORD(GetWindowLongA(window, GWL_STYLE));
     EXPECT_EQ((style & WS_DLGFRAME) != 0, c.caption) << c.noSystemMenuBar;

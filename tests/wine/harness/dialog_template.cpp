@@ -1,5 +1,6 @@
 #include "dialog_template.h"
 
+#include <cstdio>
 #include <cstring>
 
 static const WORD* ReadSzOrOrd(const WORD* p, std::wstring* text) {
@@ -52,4 +53,37 @@ bool ReadDialogTemplate(HMODULE module, int id, WORD language, DialogTemplate* o
     out->items.push_back(item);
   }
   return true;
+}
+
+static std::wstring Wide(const char* text) { return std::wstring(text, text + strlen(text)); }
+
+static std::string Narrow(const std::wstring& text) {
+  int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(size_t(n > 0 ? n : 0), '\0');
+  if (n > 0) WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), &out[0], n, nullptr, nullptr);
+  return out;
+}
+
+bool RowMatches(const TemplateItem& got, const TemplateRow& want) {
+  return got.id == DWORD(want.id) && _wcsicmp(got.cls.c_str(), Wide(want.cls).c_str()) == 0 &&
+         got.style == want.style && got.exStyle == 0 && got.x == want.x && got.y == want.y && got.cx == want.cx &&
+         got.cy == want.cy && (!want.text || got.text == want.text);
+}
+
+static std::string Describe(int id, const std::string& cls, DWORD style, DWORD exStyle, short x, short y, short cx,
+                            short cy, const std::wstring* text) {
+  char line[160];
+  snprintf(line, sizeof line, "id %d %s style 0x%08lX ex 0x%lX at %d,%d size %d,%d", id, cls.c_str(),
+           static_cast<unsigned long>(style), static_cast<unsigned long>(exStyle), x, y, cx, cy);
+  return std::string(line) + (text ? " \"" + Narrow(*text) + "\"" : "");
+}
+
+std::string DescribeRow(const TemplateItem& item) {
+  return Describe(int(item.id), Narrow(item.cls), item.style, item.exStyle, item.x, item.y, item.cx, item.cy,
+                  &item.text);
+}
+
+std::string DescribeRow(const TemplateRow& row) {
+  std::wstring text = row.text ? row.text : L"";
+  return Describe(row.id, row.cls, row.style, 0, row.x, row.y, row.cx, row.cy, row.text ? &text : nullptr);
 }

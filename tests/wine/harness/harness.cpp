@@ -1,7 +1,9 @@
 #include "harness.h"
 
 #include <tlhelp32.h>
+#include <vfw.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -29,10 +31,30 @@ static BoxIcon IconOf(HWND box) {
   return BoxIcon::Unknown;
 }
 
-static BOOL CALLBACK DisabledOther(HWND window, LPARAM param) {
-  auto* state = reinterpret_cast<std::pair<HWND, bool>*>(param);
-  if (window != state->first && IsWindowVisible(window) && !IsWindowEnabled(window)) state->second = true;
+struct ThreadWindowState {
+  HWND box;
+  std::vector<HWND> owners;  // owners of the thread's other enabled, visible windows
+  bool disabledByBox = false;
+};
+
+static BOOL CALLBACK CollectOwners(HWND window, LPARAM param) {
+  auto* state = reinterpret_cast<ThreadWindowState*>(param);
+  if (window != state->box && IsWindowVisible(window) && IsWindowEnabled(window)) {
+    HWND owner = GetWindow(window, GW_OWNER);
+    if (owner) state->owners.push_back(owner);
+  }
   return TRUE;
+}
+
+// A disabled window that owns a window still enabled was disabled by that
+// window's own modal loop (a dialog run with DialogBox), not by the box.
+static BOOL CALLBACK DisabledByBox(HWND window, LPARAM param) {
+  auto* state = reinterpret_cast<ThreadWindowState*>(param);
+  if (window == state->box || !IsWindowVisible(window) || IsWindowEnabled(window)) return TRUE;
+  for (HWND owner : state->owners)
+    if (owner == window) return TRUE;
+  state->disabledByBox = true;
+  return FALSE;
 }
 
 static BOOL CALLBACK OnlyBoxControls(HWND child, LPARAM param) {
@@ -72,9 +94,10 @@ static LRESULT CALLBACK HookProc(int code, WPARAM wParam, LPARAM lParam) {
         if (GetDlgItem(box, id)) r.buttons.push_back(id);
       r.hasOwner = GetWindow(box, GW_OWNER) != nullptr;
       r.topmost = (GetWindowLongA(box, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
-      std::pair<HWND, bool> state(box, false);
-      EnumThreadWindows(GetCurrentThreadId(), DisabledOther, LPARAM(&state));
-      r.taskModal = state.second;
+      ThreadWindowState state = {box, {}, false};
+      EnumThreadWindows(GetCurrentThreadId(), CollectOwners, LPARAM(&state));
+      EnumThreadWindows(GetCurrentThreadId(), DisabledByBox, LPARAM(&state));
+      r.taskModal = state.disabledByBox;
       int answer = 0;
       if (!answers.empty()) {
         answer = answers.front();
@@ -108,6 +131,68 @@ void Clear() {
 }
 void QueueAnswer(int id) { answers.push_back(id); }
 }  // namespace boxes
+
+static BoxModality ModalityOf(const BoxRecord& box) {
+  if (box.topmost) return BoxModality::System;
+  return box.taskModal ? BoxModality::Task : BoxModality::Application;
+}
+
+bool RowMatches(const BoxRecord& got, const BoxExpectation& want) {
+  return got.caption == want.caption && got.text == want.text && got.icon == want.icon &&
+         got.buttons == want.buttons && ModalityOf(got) == want.modality && !got.hasOwner;
+}
+
+static const char* IconName(BoxIcon icon) {
+  switch (icon) {
+    case BoxIcon::None: return "no icon";
+    case BoxIcon::Error: return "error icon";
+    case BoxIcon::Warning: return "warning icon";
+    case BoxIcon::Information: return "information icon";
+    case BoxIcon::Question: return "question icon";
+    default: return "unknown icon";
+  }
+}
+
+static const char* ModalityName(BoxModality modality) {
+  switch (modality) {
+    case BoxModality::Application: return "application-modal";
+    case BoxModality::Task: return "task-modal";
+    default: return "system-modal";
+  }
+}
+
+static std::string ButtonNames(const std::vector<int>& buttons) {
+  static const char* const names[] = {"", "OK", "Cancel", "Abort", "Retry", "Ignore", "Yes", "No"};
+  std::string text;
+  for (int id : buttons) {
+    if (!text.empty()) text += "+";
+    text += id >= IDOK && id <= IDNO ? names[id] : std::to_string(id);
+  }
+  return text.empty() ? "no buttons" : text;
+}
+
+static std::string DescribeBox(const std::string& caption, const std::string& text, BoxIcon icon,
+                               const std::vector<int>& buttons, BoxModality modality) {
+  return ::testing::PrintToString(caption) + " " + ::testing::PrintToString(text) + ", " + IconName(icon) + ", " +
+         ButtonNames(buttons) + ", " + ModalityName(modality);
+}
+
+std::string DescribeRow(const BoxRecord& box) {
+  return DescribeBox(box.caption, box.text, box.icon, box.buttons, ModalityOf(box)) +
+         (box.hasOwner ? ", with an owner window" : "");
+}
+
+std::string DescribeRow(const BoxExpectation& box) {
+  return DescribeBox(box.caption, box.text, box.icon, box.buttons, box.modality);
+}
+
+::testing::AssertionResult BoxIs(const BoxRecord& got, const BoxExpectation& want) {
+  return SameSequence(std::vector<BoxRecord>{got}, std::vector<BoxExpectation>{want});
+}
+
+::testing::AssertionResult BoxesShown(const std::vector<BoxExpectation>& want) {
+  return SameSequence(boxes::All(), want);
+}
 
 // ---------------------------------------------------------------- debugger output
 
@@ -173,17 +258,6 @@ bool ReadValue(const char* key, const char* name, DWORD* type, std::vector<unsig
   return r == ERROR_SUCCESS;
 }
 
-DWORD ReadDword(const char* name) {
-  DWORD type = 0;
-  std::vector<unsigned char> data;
-  if (!ReadValue(SettingsKey, name, &type, &data) || data.size() != 4) {
-    ADD_FAILURE() << "no 4-byte value \"" << name << "\"";
-    return 0xFFFFFFFF;
-  }
-  DWORD v;
-  memcpy(&v, data.data(), 4);
-  return v;
-}
 
 void WriteValue(const char* key, const char* name, DWORD type, const void* data, DWORD size) {
   HKEY k;
@@ -212,6 +286,66 @@ std::vector<std::string> ValueNames(const char* key) {
   }
   RegCloseKey(k);
   return names;
+}
+
+Setting Read(const char* name) {
+  Setting s;
+  s.present = ReadValue(SettingsKey, name, &s.type, &s.bytes);
+  return s;
+}
+
+// The setting's bytes when it is there with this type and size; fails the
+// test otherwise.
+static bool ReadExactly(const char* name, DWORD type, size_t size, void* out) {
+  Setting s = Read(name);
+  if (!s.present || s.type != type || s.bytes.size() != size) {
+    ADD_FAILURE() << "setting \"" << name << "\": "
+                  << (s.present ? "type " + std::to_string(s.type) + ", " + std::to_string(s.bytes.size()) + " bytes"
+                                : std::string("missing"))
+                  << "; expected type " << type << ", " << size << " bytes";
+    return false;
+  }
+  memcpy(out, s.bytes.data(), size);
+  return true;
+}
+
+DWORD ReadDword(const char* name) {
+  DWORD value = 0;
+  return ReadExactly(name, REG_DWORD, sizeof value, &value) ? value : 0xFFFFFFFF;
+}
+
+double ReadDouble(const char* name) {
+  double value = 0;
+  return ReadExactly(name, REG_BINARY, sizeof value, &value) ? value : std::nan("");
+}
+
+std::string ReadText(const char* name) {
+  Setting s = Read(name);
+  if (!s.present || s.type != REG_SZ) {
+    ADD_FAILURE() << "setting \"" << name << "\": " << (s.present ? "not REG_SZ" : "missing");
+    return "";
+  }
+  return std::string(s.bytes.begin(), s.bytes.end()).c_str();
+}
+
+void WriteDword(const char* name, DWORD value) { WriteValue(SettingsKey, name, REG_DWORD, &value, sizeof value); }
+
+void WriteDouble(const char* name, double value) { WriteValue(SettingsKey, name, REG_BINARY, &value, sizeof value); }
+
+void WriteText(const char* name, const char* text) {
+  WriteValue(SettingsKey, name, REG_SZ, text, DWORD(strlen(text) + 1));
+}
+
+void Delete(const char* name) { DeleteValue(SettingsKey, name); }
+
+std::map<std::string, Setting> AllSettings() {
+  std::map<std::string, Setting> all;
+  for (const std::string& name : ValueNames(SettingsKey)) all[name] = Read(name.c_str());
+  return all;
+}
+
+bool operator==(const Setting& a, const Setting& b) {
+  return a.present == b.present && a.type == b.type && a.bytes == b.bytes;
 }
 }  // namespace reg
 
@@ -338,6 +472,63 @@ const SimCamApi& SimCam() {
   return api;
 }
 
+std::vector<SimCamRequest> CaptureRequests() {
+  std::vector<SimCamRequest> all(size_t(SimCam().RequestCount()));
+  for (size_t i = 0; i < all.size(); ++i)
+    if (!SimCam().GetRequest(int(i), &all[i])) ADD_FAILURE() << "capture request " << i << " is gone";
+  return all;
+}
+
+int CountCaptureRequests(UINT message) {
+  int n = 0;
+  for (const SimCamRequest& r : CaptureRequests()) n += r.message == message;
+  return n;
+}
+
+std::string CaptureMessageName(UINT message) {
+  static const struct {
+    UINT message;
+    const char* name;
+  } names[] = {
+      {WM_CAP_DRIVER_CONNECT, "WM_CAP_DRIVER_CONNECT"},   {WM_CAP_DRIVER_DISCONNECT, "WM_CAP_DRIVER_DISCONNECT"},
+      {WM_CAP_SET_PREVIEWRATE, "WM_CAP_SET_PREVIEWRATE"}, {WM_CAP_GET_VIDEOFORMAT, "WM_CAP_GET_VIDEOFORMAT"},
+      {WM_CAP_DRIVER_GET_CAPS, "WM_CAP_DRIVER_GET_CAPS"}, {WM_CAP_SET_SCALE, "WM_CAP_SET_SCALE"},
+      {WM_CAP_GRAB_FRAME, "WM_CAP_GRAB_FRAME"},           {WM_CAP_DLG_VIDEOFORMAT, "WM_CAP_DLG_VIDEOFORMAT"},
+      {WM_CAP_DLG_VIDEOSOURCE, "WM_CAP_DLG_VIDEOSOURCE"}, {WM_CAP_SET_PREVIEW, "WM_CAP_SET_PREVIEW"},
+  };
+  for (const auto& n : names)
+    if (n.message == message) return n.name;
+  char text[40];
+  snprintf(text, sizeof text, "capture message 0x%X", message);
+  return text;
+}
+
+bool RowMatches(const SimCamRequest& got, const CaptureRequestRow& want) {
+  return got.message == want.message && (!want.wParam || got.wParam == *want.wParam) &&
+         (!want.lParamSet || (got.lParamSet != 0) == *want.lParamSet) && (!want.result || got.result == *want.result) &&
+         (!want.fromOtherThread || (got.fromOtherThread != 0) == *want.fromOtherThread);
+}
+
+std::string DescribeRow(const SimCamRequest& r) {
+  return CaptureMessageName(r.message) + " wParam " + std::to_string(r.wParam) +
+         (r.lParamSet ? ", lParam set" : ", no lParam") + ", answer " + std::to_string(r.result) +
+         (r.fromOtherThread ? ", from another thread" : ", from the window's thread");
+}
+
+std::string DescribeRow(const CaptureRequestRow& r) {
+  std::string text = CaptureMessageName(r.message);
+  if (r.wParam) text += " wParam " + std::to_string(*r.wParam);
+  if (r.lParamSet) text += *r.lParamSet ? ", lParam set" : ", no lParam";
+  if (r.result) text += ", answer " + std::to_string(*r.result);
+  if (r.fromOtherThread) text += *r.fromOtherThread ? ", from another thread" : ", from the window's thread";
+  return text;
+}
+
+::testing::AssertionResult SameSequence(const std::vector<SimCamRequest>& got,
+                                        const std::vector<CaptureRequestRow>& want) {
+  return SameSequence<SimCamRequest, CaptureRequestRow>(got, want);
+}
+
 void PluginTest::SetUp() {
   reg::DeleteMakerKey();
   boxes::Clear();
@@ -354,7 +545,15 @@ void PluginTest::SetUp() {
 
 std::string PluginTest::Start(const char* profileName) {
   started_ = true;
+  stopped_ = false;
   return simhost::StartPlugin(profileName);
+}
+
+CameraWindows PluginTest::OpenCameraWindow() {
+  if (!started_) Start();
+  simhost::SendPluginMenuCommand();
+  simhost::PumpMessages(20);
+  return FindCameraWindows();
 }
 
 void PluginTest::Stop() {

@@ -7,10 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "controls.h"
 #include "host.h"
+#include "overlay_util.h"
+#include "sequence.h"
 #include "simcam.h"
 
 enum class BoxIcon { None, Error, Warning, Information, Question, Unknown };
@@ -22,9 +28,34 @@ struct BoxRecord {
   std::vector<int> buttons;  // control ids present: IDOK, IDYES, IDNO, ...
   bool hasOwner = false;     // the box's owner window (none expected)
   bool topmost = false;      // MB_SYSTEMMODAL shows as WS_EX_TOPMOST
-  bool taskModal = false;    // MB_TASKMODAL: the thread's other windows were disabled
+  bool taskModal = false;    // MB_TASKMODAL: the box disabled the thread's other windows
   int answer = 0;            // the button the test pressed
 };
+
+// How a box holds the program up: MB_APPLMODAL without an owner holds
+// nothing, MB_TASKMODAL disables the thread's other windows, MB_SYSTEMMODAL
+// stands on top of every window.
+enum class BoxModality { Application, Task, System };
+
+// A message box as a row of a test's table. The plug-in's boxes never have
+// an owner window, so a box with one matches no row.
+struct BoxExpectation {
+  std::string caption;
+  std::string text;
+  BoxIcon icon;
+  std::vector<int> buttons;
+  BoxModality modality;
+};
+
+bool RowMatches(const BoxRecord& got, const BoxExpectation& want);
+std::string DescribeRow(const BoxRecord& box);
+std::string DescribeRow(const BoxExpectation& box);
+
+// One box as expected: EXPECT_TRUE(BoxIs(boxes::All()[0], {...})).
+[[nodiscard]] ::testing::AssertionResult BoxIs(const BoxRecord& got, const BoxExpectation& want);
+// Every box shown since the last boxes::Clear(), in order:
+//   EXPECT_TRUE(BoxesShown({{ErrorCaption, "No camera found", BoxIcon::Error, {IDOK}, BoxModality::Task}}));
+[[nodiscard]] ::testing::AssertionResult BoxesShown(const std::vector<BoxExpectation>& want);
 
 // Message boxes on the test thread: recorded and answered with the next
 // queued answer, or the first of IDOK, IDYES, IDNO, IDCANCEL present. A
@@ -45,21 +76,68 @@ void Stop();
 std::vector<std::string> Texts();  // one entry per OutputDebugStringA call
 }  // namespace debugout
 
-// Registry helpers under HKCU.
+// Registry helpers under HKCU. The settings are read and written by name in
+// SettingsKey, each with the type the plug-in stores it as: numbers as
+// REG_DWORD, the offsets as the 8 bytes of a double (REG_BINARY), the font's
+// face name as REG_SZ with its NUL. A read of a value that is missing or of
+// another type or size fails the test.
 namespace reg {
 constexpr const char* MakerKey = "Software\\Lumatek";
 constexpr const char* SettingsKey = "Software\\Lumatek\\DirereVovOdo";
 void DeleteMakerKey();
 bool ReadValue(const char* key, const char* name, DWORD* type, std::vector<unsigned char>* data);
-DWORD ReadDword(const char* name);          // from SettingsKey; fails the test if missing
 void WriteValue(const char* key, const char* name, DWORD type, const void* data, DWORD size);
 void DeleteValue(const char* key, const char* name);
 std::vector<std::string> ValueNames(const char* key);  // in enumeration order
+
+// A setting as stored: whether it is there, its type and its bytes.
+struct Setting {
+  bool present = false;
+  DWORD type = REG_NONE;
+  std::vector<unsigned char> bytes;
+};
+Setting Read(const char* name);
+DWORD ReadDword(const char* name);         // 0xFFFFFFFF when it fails
+double ReadDouble(const char* name);       // NaN when it fails
+std::string ReadText(const char* name);    // up to its NUL; "" when it fails
+void WriteDword(const char* name, DWORD value);
+void WriteDouble(const char* name, double value);
+void WriteText(const char* name, const char* text);
+void Delete(const char* name);
+// Every setting with its type and bytes, by name.
+std::map<std::string, Setting> AllSettings();
+bool operator==(const Setting& a, const Setting& b);
 }  // namespace reg
 
 // The stand-in camera's control API (loaded once, kept loaded). PluginTest's
 // SetUp resets it to its defaults before every test.
 const SimCamApi& SimCam();
+
+// The stand-in camera's log of capture requests, in the order they came.
+std::vector<SimCamRequest> CaptureRequests();
+int CountCaptureRequests(UINT message);
+// WM_CAP_GRAB_FRAME and the like; "capture message 0x..." for others.
+std::string CaptureMessageName(UINT message);
+
+// One row of an expected table of capture requests: the message, and where
+// given the wParam, whether an lParam came, what the window answered and
+// whether a thread other than the window's sent it.
+struct CaptureRequestRow {
+  UINT message;
+  std::optional<WPARAM> wParam = std::nullopt;
+  std::optional<bool> lParamSet = std::nullopt;
+  std::optional<LRESULT> result = std::nullopt;
+  std::optional<bool> fromOtherThread = std::nullopt;
+};
+bool RowMatches(const SimCamRequest& got, const CaptureRequestRow& want);
+std::string DescribeRow(const SimCamRequest& request);
+std::string DescribeRow(const CaptureRequestRow& request);
+// The expected rows written in place: SameSequence(CaptureRequests(), {{WM_CAP_GRAB_FRAME}}).
+::testing::AssertionResult SameSequence(const std::vector<SimCamRequest>& got,
+                                        const std::vector<CaptureRequestRow>& want);
+
+// A DRO write the host recorded: DRO number and value.
+using DroWrite = std::pair<int, double>;
 
 // The system's own message text for an error code (neutral language), as
 // the plug-in shows it; empty when the system has none.
@@ -112,6 +190,11 @@ class PluginTest : public ::testing::Test {
   // Loads nothing else: Set..., InitControl, SetProName, PostInitControl.
   std::string Start(const char* profileName = "");
   void Stop();  // StopPlug (TearDown calls it if the test did not)
+
+  // The operator's way to the camera window: starts the plug-in unless the
+  // test did, picks the plug-in's menu item, lets the window's messages run
+  // and finds the window and its capture child (nulls when none opened).
+  CameraWindows OpenCameraWindow();
 
   // Set before SetUp runs (in the test's constructor) to change the host.
   std::string hostTitle_ = simhost::MainWindowTitle;
