@@ -60,3 +60,11 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/simhost/bench.cpp)
   target_link_libraries(bench PRIVATE simhost)
   target_link_options(bench PRIVATE -static -static-libgcc -static-libstdc++)
 endif()
+
+# The soak and fault run: the value names of the settings come from the
+# store's binding table itself.
+add_executable(soak ${CMAKE_SOURCE_DIR}/simhost/soak.cpp
+               ${CMAKE_SOURCE_DIR}/src/store/setting_bindings.cpp ${CMAKE_SOURCE_DIR}/src/store/settings.cpp)
+target_include_directories(soak PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(soak PRIVATE simhost comctl32)
+target_link_options(soak PRIVATE -static -static-libgcc -static-libstdc++)
