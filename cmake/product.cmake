@@ -68,3 +68,8 @@ add_executable(soak ${CMAKE_SOURCE_DIR}/simhost/soak.cpp
 target_include_directories(soak PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(soak PRIVATE simhost comctl32)
 target_link_options(soak PRIVATE -static -static-libgcc -static-libstdc++)
+
+# CPU time of the camera window against a bare capture window (scripts/cpu.sh).
+add_executable(bench_cpu ${CMAKE_SOURCE_DIR}/simhost/bench_cpu.cpp)
+target_link_libraries(bench_cpu PRIVATE simhost avicap32)
+target_link_options(bench_cpu PRIVATE -static -static-libgcc -static-libstdc++)

@@ -24,13 +24,38 @@ static void CountGdi(LiveCounts* c) {
 }
 
 // Kernel handles are small multiples of four handed out lowest first.
-static int CountKernelHandles() {
-  int n = 0;
+std::vector<HANDLE> LiveKernelHandles() {
+  std::vector<HANDLE> handles;
   for (ULONG_PTR h = 4; h < 0x8000; h += 4) {
     DWORD flags;
-    if (GetHandleInformation(reinterpret_cast<HANDLE>(h), &flags)) ++n;
+    if (GetHandleInformation(reinterpret_cast<HANDLE>(h), &flags)) handles.push_back(reinterpret_cast<HANDLE>(h));
   }
-  return n;
+  return handles;
+}
+
+static int CountKernelHandles() { return int(LiveKernelHandles().size()); }
+
+std::string HandleTypeName(HANDLE handle) {
+  // NtQueryObject's ObjectTypeInformation (2) starts with the type's name
+  // as a counted UTF-16 string.
+  typedef LONG(WINAPI * QueryObject)(HANDLE, int, void*, ULONG, ULONG*);
+  static QueryObject query =
+      reinterpret_cast<QueryObject>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryObject")));
+  struct {
+    USHORT length, maximumLength;
+    WCHAR* buffer;
+    BYTE rest[1024];
+  } info = {};
+  if (!query || query(handle, 2, &info, sizeof info, nullptr) < 0 || !info.buffer) return "?";
+  std::string name;
+  for (USHORT i = 0; i < info.length / 2 && i < 64; ++i) name += char(info.buffer[i] < 128 ? info.buffer[i] : '?');
+  // The object's own name (ObjectNameInformation, 1), when it has one.
+  decltype(info) own = {};
+  if (query(handle, 1, &own, sizeof own, nullptr) >= 0 && own.buffer && own.length) {
+    name += " ";
+    for (USHORT i = 0; i < own.length / 2 && i < 96; ++i) name += char(own.buffer[i] < 128 ? own.buffer[i] : '?');
+  }
+  return name;
 }
 
 static BOOL CALLBACK CountChild(HWND, LPARAM param) {

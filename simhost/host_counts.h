@@ -4,6 +4,9 @@
 #pragma once
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 struct LiveCounts {
   int kernelHandles = 0;  // valid handle values
   int windows = 0;        // windows of this process, children included (USER objects)
@@ -17,3 +20,8 @@ struct LiveCounts {
 LiveCounts CountLiveObjects();
 int CountThreads();
 unsigned long long CountPrivateBytes();
+
+// The valid kernel handle values, lowest first, and the kind of object one
+// refers to ("Semaphore", "Event", ...), for telling what a leak is.
+std::vector<HANDLE> LiveKernelHandles();
+std::string HandleTypeName(HANDLE handle);

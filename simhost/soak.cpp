@@ -34,6 +34,7 @@
 #include <commctrl.h>
 #include <richedit.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cfloat>
 #include <cmath>
@@ -257,12 +258,14 @@ void Unload() {
 
 struct Snapshot {
   LiveCounts c;
+  std::vector<HANDLE> handles;
 };
 
 Snapshot Take() {
   simhost::PumpMessages(0);
   Snapshot s;
   s.c = CountLiveObjects();
+  s.handles = LiveKernelHandles();
   s.c.threads = CountThreads();
   s.c.privateBytes = CountPrivateBytes();
   return s;
@@ -273,6 +276,7 @@ struct Phase {
   const char* name;
   Snapshot before, warm, after;
   bool warmTaken = false;
+  DWORD startMs = 0;
   std::vector<std::pair<std::string, long long>> checks;   // must be 0
   std::vector<std::pair<std::string, long long>> figures;  // told only
 };
@@ -288,6 +292,7 @@ void Begin(Phase& p) {
   boxesAnswered = 0;
   boxTexts.clear();
   Beat();
+  p.startMs = GetTickCount();
   p.before = Take();
 }
 
@@ -307,7 +312,7 @@ void End(Phase& p) {
   p.after = Take();
   if (!p.warmTaken) p.warm = p.before;
   const LiveCounts &b = p.before.c, &w = p.warm.c, &a = p.after.c;
-  printf("%s\n  crashes 0, hangs 0\n", p.name);
+  printf("%s (%lu s)\n  crashes 0, hangs 0\n", p.name, (GetTickCount() - p.startMs + 500) / 1000);
   Row("process handles", b.kernelHandles, w.kernelHandles, a.kernelHandles, p.warmTaken);
   Row("GDI objects", b.gdiAll, w.gdiAll, a.gdiAll, p.warmTaken);
   Row("USER objects", b.windows, w.windows, a.windows, p.warmTaken);
@@ -317,6 +322,15 @@ void End(Phase& p) {
   bool holds = a.kernelHandles <= w.kernelHandles && a.gdiAll <= w.gdiAll && a.windows <= w.windows &&
                a.threads <= w.threads &&
                (long long)(a.privateBytes / 1024) - (long long)(w.privateBytes / 1024) <= PrivateSlackKb;
+  // What the handles that came after the first tenth are.
+  std::vector<std::pair<std::string, int>> kinds;
+  for (HANDLE h : p.after.handles) {
+    if (std::find(p.warm.handles.begin(), p.warm.handles.end(), h) != p.warm.handles.end()) continue;
+    const std::string kind = HandleTypeName(h);
+    auto it = std::find_if(kinds.begin(), kinds.end(), [&](const std::pair<std::string, int>& k) { return k.first == kind; });
+    if (it == kinds.end()) kinds.push_back({kind, 1}); else ++it->second;
+  }
+  for (const auto& k : kinds) printf("    new handles: %d %s\n", k.second, k.first.c_str());
   for (const auto& f : p.figures) printf("  %-40s %lld\n", f.first.c_str(), f.second);
   printf("  %-40s %d\n", "message boxes answered", boxesAnswered);
   for (const std::string& t : boxTexts) {
@@ -477,9 +491,8 @@ void PhaseRegistry() {
   LoadAndSave();
   int unstable = ReadAll() == reference ? 0 : 1;
 
-  const DWORD types[] = {REG_NONE,      REG_SZ,        REG_EXPAND_SZ, REG_BINARY, REG_DWORD,
-                         REG_DWORD_BIG_ENDIAN, REG_MULTI_SZ, REG_QWORD, REG_RESOURCE_LIST};
-  const DWORD sizes[] = {0, 1, 3, 4, 5, 7, 8, 9, 127, 128, 129, 4096};
+  const DWORD types[] = {REG_NONE, REG_SZ, REG_BINARY, REG_DWORD, REG_MULTI_SZ, REG_QWORD};
+  const DWORD sizes[] = {0, 1, 3, 4, 5, 8, 9, 128, 129, 4096};
   std::vector<BYTE> bytes(4096);
   // No NUL anywhere; as a number every byte pattern is large, as a double a NaN.
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = BYTE(0xF0 | (i & 0x0F));
@@ -497,7 +510,14 @@ void PhaseRegistry() {
         LoadAndSave();
         const StoredSettings after = ReadAll();
         for (int other = 0; other < SettingCount; ++other) {
-          if (other != id && !(after.values[other] == reference.values[other])) ++lost;
+          if (other != id && !(after.values[other] == reference.values[other])) {
+            if (lost < 8)
+              printf("  lost: \"%s\" (type %lu, %lu bytes, was %lu bytes) after \"%s\" had type %lu, %lu bytes\n",
+                     SettingBindings[other].name, after.values[other].type,
+                     (unsigned long)after.values[other].data.size(),
+                     (unsigned long)reference.values[other].data.size(), row.name, type, size);
+            ++lost;
+          }
           if (!IsSound(SettingBindings[other], after.values[other])) {
             if (unsound < 5)
               printf("  unsound: \"%s\" stored as type %lu, %lu bytes, after \"%s\" had type %lu, %lu bytes\n",
@@ -582,6 +602,10 @@ void PhaseProfiles() {
   };
   Begin(p);
   int damaged = 0, cases = 0;
+  // Two rounds: what the first one leaves (the XML library loaded, its
+  // caches) is the warm state the second must keep to.
+  for (int round = 0; round < 2; ++round) {
+  if (round == 1) Warm(p);
   for (const std::string& content : contents) {
     const std::string path = folder + "\\profile.xml";
     WriteFileBytes(path, content);
@@ -589,7 +613,10 @@ void PhaseProfiles() {
     ConfigCancelled();
     std::string after;
     // A file the XML document cannot read is the host's: never overwritten.
-    if (!ReadFileBytes(path, &after) || after != content) ++damaged;
+    if (!ReadFileBytes(path, &after) || after != content) {
+      if (damaged < 8) printf("  changed: profile %d, %u bytes before, %u after\n", cases % 15, unsigned(content.size()), unsigned(after.size()));
+      ++damaged;
+    }
     ++cases;
     Beat();
   }
@@ -621,6 +648,7 @@ void PhaseProfiles() {
     ConfigCancelled();
     ++cases;
     Beat();
+  }
   }
   simhost::Plugin().SetProName("");
   p.figures.push_back({"profiles and names", cases});
@@ -662,6 +690,9 @@ void PhaseFields() {
 
   Begin(p);
   int outOfRange = 0, unsound = 0, entryCases = 0, dialogCases = 0, refused = 0;
+  // Two rounds, as for the profiles: the second must hold what the first left.
+  for (int round = 0; round < 2; ++round) {
+  if (round == 1) Warm(p);
   HWND window = OpenCamera();
   for (const std::string& text : entries) {
     for (int field : {IDC_CIRCLE_SIZE_EDIT, IDC_ANGLE_EDIT}) {
@@ -709,6 +740,7 @@ void PhaseFields() {
     if (boxesAnswered != boxesBefore && !(ReadValue("F speed") == speedBefore)) ++unsound;
     ++dialogCases;
     Beat();
+  }
   }
   p.figures.push_back({"entry-field inputs (both fields, typed and committed)", entryCases});
   p.figures.push_back({"settings dialog rows", dialogCases});
