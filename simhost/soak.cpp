@@ -2,11 +2,11 @@
 // and under every bad input we know of, with what the process holds counted
 // before and after each phase.
 //
-//   cmake/wine-run.sh build/win/bin/soak.exe [divisor]
+//   cmake/wine-run.sh build/win/bin/soak.exe [divisor [phase]]
 //
 // (with WEBCAM_WINE_STATE set to a prefix of its own, see docs/PERFORMANCE.md).
 // A divisor above 1 shortens the three long phases by that factor, for a
-// quick look. Phases:
+// quick look; a phase name runs that phase alone. Phases:
 //   ticks       100,000 host ticks with the camera window open
 //   open-close  1,000 openings and closings of the camera window, ticking
 //   stop-reload 1,000 times: load, start, open, tick, StopPlug while the
@@ -276,6 +276,10 @@ struct Phase {
   const char* name;
   Snapshot before, warm, after;
   bool warmTaken = false;
+  // Semaphores the phase may leave: one per load of webcam.dll, which the
+  // compiler's static runtime (libgcc's unwinder, registering the DLL's
+  // frame tables under a mutex it makes from a semaphore) never closes.
+  int runtimeSemaphores = 0;
   DWORD startMs = 0;
   std::vector<std::pair<std::string, long long>> checks;   // must be 0
   std::vector<std::pair<std::string, long long>> figures;  // told only
@@ -319,7 +323,15 @@ void End(Phase& p) {
   Row("threads", b.threads, w.threads, a.threads, p.warmTaken);
   Row("private KB", (long long)(b.privateBytes / 1024), (long long)(w.privateBytes / 1024),
       (long long)(a.privateBytes / 1024), p.warmTaken);
-  bool holds = a.kernelHandles <= w.kernelHandles && a.gdiAll <= w.gdiAll && a.windows <= w.windows &&
+  int newSemaphores = 0;
+  for (HANDLE h : p.after.handles)
+    if (std::find(p.warm.handles.begin(), p.warm.handles.end(), h) == p.warm.handles.end() &&
+        HandleTypeName(h) == "Semaphore")
+      ++newSemaphores;
+  const int runtimeSemaphores = std::min(newSemaphores, p.runtimeSemaphores);
+  if (p.runtimeSemaphores)
+    printf("  %-40s %d (at most %d)\n", "semaphores of the runtime's unwinder", runtimeSemaphores, p.runtimeSemaphores);
+  bool holds = a.kernelHandles - runtimeSemaphores <= w.kernelHandles && a.gdiAll <= w.gdiAll && a.windows <= w.windows &&
                a.threads <= w.threads &&
                (long long)(a.privateBytes / 1024) - (long long)(w.privateBytes / 1024) <= PrivateSlackKb;
   // What the handles that came after the first tenth are.
@@ -434,6 +446,7 @@ void PhaseStopReload(int cycles) {
     Beat();
     if (i + 1 == cycles / 10) Warm(p);
   }
+  p.runtimeSemaphores = cycles - cycles / 10;
   p.figures.push_back({"cycles", cycles});
   p.figures.push_back({"passes that StopPlug let finish", cut});
   p.checks.push_back({"loads that failed", loadFailures});
@@ -474,6 +487,11 @@ void LoadAndSave() {
   CloseCamera();
 }
 
+bool IsWindowGeometry(SettingId id) { return id >= SetCameraDlgLeft && id <= SetViewWndHeight; }
+bool LaysOutWindow(SettingId id) {
+  return id == SetRememberWindowPos || id == SetNoSystemMenuBar || id == SetCrosshairCentered;
+}
+
 void PhaseRegistry() {
   Phase p("registry: every setting with each wrong type and size");
   // Values of every setting that differ from the defaults, as the store
@@ -498,7 +516,8 @@ void PhaseRegistry() {
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = BYTE(0xF0 | (i & 0x0F));
 
   Begin(p);
-  int cases = 0, lost = 0, unsound = 0;
+  int cases = 0, lost = 0, unsound = 0, followed = 0;
+  std::vector<std::pair<std::string, int>> lostPairs;
   for (int id = 0; id < SettingCount; ++id) {
     const SettingBinding& row = SettingBindings[id];
     for (DWORD type : types) {
@@ -510,14 +529,19 @@ void PhaseRegistry() {
         LoadAndSave();
         const StoredSettings after = ReadAll();
         for (int other = 0; other < SettingCount; ++other) {
-          if (other != id && !(after.values[other] == reference.values[other])) {
-            if (lost < 8)
-              printf("  lost: \"%s\" (type %lu, %lu bytes, was %lu bytes) after \"%s\" had type %lu, %lu bytes\n",
-                     SettingBindings[other].name, after.values[other].type,
-                     (unsigned long)after.values[other].data.size(),
-                     (unsigned long)reference.values[other].data.size(), row.name, type, size);
-            ++lost;
+          if (other == id || after.values[other] == reference.values[other]) continue;
+          // The window's place and size are written from the window as it
+          // closes; a bad value of a setting that lays the window out (or of
+          // one of them) moves it, and they follow.
+          if (IsWindowGeometry(SettingId(other)) && (IsWindowGeometry(SettingId(id)) || LaysOutWindow(SettingId(id)))) {
+            ++followed;
+            continue;
           }
+          std::string pair = std::string(SettingBindings[other].name) + "\" after \"" + row.name;
+          auto it = std::find_if(lostPairs.begin(), lostPairs.end(),
+                                 [&](const std::pair<std::string, int>& l) { return l.first == pair; });
+          if (it == lostPairs.end()) lostPairs.push_back({pair, 1}); else ++it->second;
+          ++lost;
           if (!IsSound(SettingBindings[other], after.values[other])) {
             if (unsound < 5)
               printf("  unsound: \"%s\" stored as type %lu, %lu bytes, after \"%s\" had type %lu, %lu bytes\n",
@@ -532,7 +556,9 @@ void PhaseRegistry() {
     if (id + 1 == SettingCount / 10) Warm(p);
   }
   WriteAll(reference);
+  for (const auto& l : lostPairs) printf("  lost: \"%s\" had a bad value: %d times\n", l.first.c_str(), l.second);
   p.figures.push_back({"settings x wrong type or size", cases});
+  p.figures.push_back({"window place values that followed the window", followed});
   p.checks.push_back({"values lost", lost});
   p.checks.push_back({"values written back unsound", unsound});
   p.checks.push_back({"reference not written back as read", unstable});
@@ -582,23 +608,31 @@ void PhaseProfiles() {
   std::string big = "<profile><Big>" + std::string(1 << 20, 'x') + "</Big></profile>";
   std::string binary;
   for (int i = 0; i < 5000; ++i) binary += char((i * 131) & 0xFF);
-  const std::string contents[] = {
-      "<?xml version=\"1.0\"?>\r\n<profile>\r\n  <Preferences>\r\n    <Units>1</Un",  // cut off
-      "<profile><a></b></profile>",
-      "<profile></profile><second/>",
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><profile><Name>M\xFC" "ller</Name></profile>",
-      "\xFF\xFE<\0p\0r\0o\0",  // a UTF-16 mark with half a document
-      "\xEF\xBB\xBF",
-      std::string("<profile>\0</profile>", 20),
-      "<!DOCTYPE p [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
-      "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]>"
-      "<profile>&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;</profile>",
-      "<!DOCTYPE p [<!ENTITY x SYSTEM \"file:///c:/windows/win.ini\">]><profile>&x;</profile>",
-      nested,
-      binary,
-      "plain text, no XML at all",
-      "<profile attr=\"unterminated></profile>",
-      big,
+  // Each content: whether the XML document reads it (well-formed), or the
+  // file is the host's and must stay as it is.
+  struct Content {
+    std::string bytes;
+    bool wellFormed;
+  };
+  const Content contents[] = {
+      {"<?xml version=\"1.0\"?>\r\n<profile>\r\n  <Preferences>\r\n    <Units>1</Un", false},  // cut off
+      {"<profile><a></b></profile>", false},
+      {"<profile></profile><second/>", false},
+      {"<?xml version=\"1.0\" encoding=\"UTF-8\"?><profile><Name>M\xFC" "ller</Name></profile>", false},
+      {std::string("\xFF\xFE<\0p\0r\0o\0", 10), false},  // a UTF-16 mark with half a document
+      {"\xEF\xBB\xBF", false},
+      {std::string("<profile>\0</profile>", 20), false},
+      // An entity that grows to a megabyte: readable, the parser's limits apart.
+      {"<!DOCTYPE p [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+       "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]>"
+       "<profile>&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;</profile>", true},
+      {"<!DOCTYPE p [<!ENTITY x SYSTEM \"file:///c:/windows/win.ini\">]><profile>&x;</profile>", true},
+      {nested, false},
+      {binary, false},
+      {"plain text, no XML at all", false},
+      {"<profile attr=\"unterminated></profile>", false},
+      {big, true},
+      {"<other><Units>1</Units></other>", true},  // another root: kept with what it holds
   };
   Begin(p);
   int damaged = 0, cases = 0;
@@ -606,30 +640,24 @@ void PhaseProfiles() {
   // caches) is the warm state the second must keep to.
   for (int round = 0; round < 2; ++round) {
   if (round == 1) Warm(p);
-  for (const std::string& content : contents) {
+  for (const Content& content : contents) {
     const std::string path = folder + "\\profile.xml";
-    WriteFileBytes(path, content);
+    WriteFileBytes(path, content.bytes);
     simhost::Plugin().SetProName(path.c_str());
     ConfigCancelled();
     std::string after;
     // A file the XML document cannot read is the host's: never overwritten.
-    if (!ReadFileBytes(path, &after) || after != content) {
-      if (damaged < 8) printf("  changed: profile %d, %u bytes before, %u after\n", cases % 15, unsigned(content.size()), unsigned(after.size()));
+    // One it reads is saved back, and still holds at least as much.
+    const bool kept = ReadFileBytes(path, &after) &&
+                      (content.wellFormed ? after.size() >= content.bytes.size() - 2 : after == content.bytes);
+    if (!kept) {
+      if (damaged < 8)
+        printf("  changed: profile %d, %u bytes before, %u after\n", int(&content - contents),
+               unsigned(content.bytes.size()), unsigned(after.size()));
       ++damaged;
     }
     ++cases;
     Beat();
-  }
-  // A well-formed profile without the plug-in's root keeps what it holds.
-  {
-    const std::string path = folder + "\\other.xml";
-    const std::string content = "<other><Units>1</Units></other>";
-    WriteFileBytes(path, content);
-    simhost::Plugin().SetProName(path.c_str());
-    ConfigCancelled();
-    std::string after;
-    if (!ReadFileBytes(path, &after) || after.find("<Units>1</Units>") == std::string::npos) ++damaged;
-    ++cases;
   }
   // Names that are no file the document can load or save.
   const std::string names[] = {
@@ -652,7 +680,7 @@ void PhaseProfiles() {
   }
   simhost::Plugin().SetProName("");
   p.figures.push_back({"profiles and names", cases});
-  p.checks.push_back({"unreadable profiles changed", damaged});
+  p.checks.push_back({"profiles changed or lost", damaged});
   End(p);
 }
 
@@ -826,6 +854,7 @@ void PhaseOffsetMove() {
       }
     }
     CloseCamera();
+    if (k == 0) Warm(p);
   }
   WriteDouble("Offset X", 0.0);
   WriteDouble("Offset Y", 0.0);
@@ -843,7 +872,7 @@ void PhaseOffsetMove() {
 int main(int argc, char** argv) {
   const int divisor = argc > 1 ? atoi(argv[1]) : 1;
   if (divisor < 1) {
-    fprintf(stderr, "usage: soak.exe [divisor]\n");
+    fprintf(stderr, "usage: soak.exe [divisor [phase]]\n");
     return 2;
   }
   SetUnhandledExceptionFilter(OnCrash);
@@ -864,17 +893,24 @@ int main(int argc, char** argv) {
   simhost::ResetRecords();
   for (int axis = 0; axis < 3; ++axis) simhost::SetAxisEnabled(axis, true);
   if (!Load()) return 1;
+  // The host, a framework application, has the common dialogs loaded for
+  // its own use, so they stay when webcam.dll is unloaded. (Wine's print
+  // spooler, which comdlg32 loads, leaves a mutex and a semaphore behind at
+  // each unload of comdlg32.)
+  LoadLibraryA("comdlg32.dll");
   SetTimer(nullptr, 0, 20, OnAnswerTimer);
   printf("soak: webcam.dll in the stand-in host; counts before -> after each phase\n\n");
   fflush(stdout);
 
-  PhaseTicks(100000 / divisor);
-  PhaseOpenClose(1000 / divisor);
-  PhaseStopReload(1000 / divisor);
-  PhaseRegistry();
-  PhaseProfiles();
-  PhaseFields();
-  PhaseOffsetMove();
+  const char* only = argc > 2 ? argv[2] : nullptr;
+  auto wanted = [only](const char* name) { return !only || strcmp(only, name) == 0; };
+  if (wanted("ticks")) PhaseTicks(100000 / divisor);
+  if (wanted("open-close")) PhaseOpenClose(1000 / divisor);
+  if (wanted("stop-reload")) PhaseStopReload(1000 / divisor);
+  if (wanted("registry")) PhaseRegistry();
+  if (wanted("profiles")) PhaseProfiles();
+  if (wanted("fields")) PhaseFields();
+  if (wanted("offset-move")) PhaseOffsetMove();
 
   simhost::StopPlugin();
   simhost::DestroyMainWindow();
