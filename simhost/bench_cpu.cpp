@@ -270,13 +270,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!ReadPids()) return 1;
-  camera = LoadSimCamApi();
-  if (!camera.complete) {
-    fprintf(stderr, "the stand-in avicap32.dll is not loaded (WINEDLLOVERRIDES=avicap32=n,b?)\n");
-    return 1;
-  }
-  camera.Reset();
-  camera.SetPicture(SimCamTestPattern, 0);
+  if (!LoadTestPatternCamera(&camera)) return 1;
   // The read-out of X, Y and Z, as the settings dialog stores it.
   HKEY key = nullptr;
   RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Lumatek\\DirereVovOdo", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,

@@ -880,13 +880,7 @@ int main(int argc, char** argv) {
   Beat();
   CloseHandle(CreateThread(nullptr, 0, Watchdog, nullptr, 0, nullptr));
 
-  camera = LoadSimCamApi();
-  if (!camera.complete) {
-    fprintf(stderr, "the stand-in avicap32.dll is not loaded (WINEDLLOVERRIDES=avicap32=n,b?)\n");
-    return 1;
-  }
-  camera.Reset();
-  camera.SetPicture(SimCamTestPattern, 0);
+  if (!LoadTestPatternCamera(&camera)) return 1;
   StoreStartSettings();
   simhost::CreateMainWindow();
   simhost::RegisterAutomation();
