@@ -208,8 +208,11 @@ bool IsSound(const SettingBinding& row, const StoredValue& v) {
 
 SimCamApi camera;
 
-// One host tick, faster than real time (see the top of this file).
+// One host tick, faster than real time (see the top of this file). The
+// stand-in camera keeps a log of every capture request for the tests; it is
+// emptied now and then, or its growth would hide the plug-in's.
 void Tick() {
+  if (camera.RequestCount() > 4096) camera.ClearRequests();
   const LONG grabs = camera.GrabCount();
   simhost::AdvanceMachine();
   simhost::Plugin().Update();
