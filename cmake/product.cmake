@@ -73,3 +73,11 @@ target_link_options(soak PRIVATE -static -static-libgcc -static-libstdc++)
 add_executable(bench_cpu ${CMAKE_SOURCE_DIR}/simhost/bench_cpu.cpp)
 target_link_libraries(bench_cpu PRIVATE simhost avicap32)
 target_link_options(bench_cpu PRIVATE -static -static-libgcc -static-libstdc++)
+
+# A minimal DLL with webcam.dll's compiler, flags and static runtime: the
+# soak run's measure of what a load and unload costs by itself.
+add_library(runtime_probe SHARED ${CMAKE_SOURCE_DIR}/simhost/runtime_probe.cpp)
+set_target_properties(runtime_probe PROPERTIES PREFIX "")
+target_compile_options(runtime_probe PRIVATE ${WIN_CFLAGS})
+target_link_options(runtime_probe PRIVATE ${WIN_LFLAGS})
+add_dependencies(soak runtime_probe)

@@ -279,10 +279,13 @@ struct Phase {
   const char* name;
   Snapshot before, warm, after;
   bool warmTaken = false;
-  // Semaphores the phase may leave: one per load of webcam.dll, which the
-  // compiler's static runtime (libgcc's unwinder, registering the DLL's
-  // frame tables under a mutex it makes from a semaphore) never closes.
-  int runtimeSemaphores = 0;
+  // What the phase may leave after its first tenth because it loads and
+  // unloads webcam.dll: as much as loading and unloading a DLL of a few
+  // lines with the same compiler and static runtime leaves (measured), for
+  // as many loads. (libgcc's unwinder makes the mutex under which it
+  // registers a DLL's frame tables from a semaphore and never closes it.)
+  double runtimeHandles = 0;
+  double runtimeKb = 0;
   DWORD startMs = 0;
   std::vector<std::pair<std::string, long long>> checks;   // must be 0
   std::vector<std::pair<std::string, long long>> figures;  // told only
@@ -326,17 +329,11 @@ void End(Phase& p) {
   Row("threads", b.threads, w.threads, a.threads, p.warmTaken);
   Row("private KB", (long long)(b.privateBytes / 1024), (long long)(w.privateBytes / 1024),
       (long long)(a.privateBytes / 1024), p.warmTaken);
-  int newSemaphores = 0;
-  for (HANDLE h : p.after.handles)
-    if (std::find(p.warm.handles.begin(), p.warm.handles.end(), h) == p.warm.handles.end() &&
-        HandleTypeName(h) == "Semaphore")
-      ++newSemaphores;
-  const int runtimeSemaphores = std::min(newSemaphores, p.runtimeSemaphores);
-  if (p.runtimeSemaphores)
-    printf("  %-40s %d (at most %d)\n", "semaphores of the runtime's unwinder", runtimeSemaphores, p.runtimeSemaphores);
-  bool holds = a.kernelHandles - runtimeSemaphores <= w.kernelHandles && a.gdiAll <= w.gdiAll && a.windows <= w.windows &&
-               a.threads <= w.threads &&
-               (long long)(a.privateBytes / 1024) - (long long)(w.privateBytes / 1024) <= PrivateSlackKb;
+  if (p.runtimeHandles > 0 || p.runtimeKb > 0)
+    printf("  %-40s %.0f handles, %.0f KB\n", "a DLL of the same runtime would leave", p.runtimeHandles, p.runtimeKb);
+  bool holds = a.kernelHandles <= w.kernelHandles + p.runtimeHandles && a.gdiAll <= w.gdiAll &&
+               a.windows <= w.windows && a.threads <= w.threads &&
+               (long long)(a.privateBytes / 1024) - (long long)(w.privateBytes / 1024) <= PrivateSlackKb + p.runtimeKb;
   // What the handles that came after the first tenth are.
   std::vector<std::pair<std::string, int>> kinds;
   for (HANDLE h : p.after.handles) {
@@ -422,8 +419,24 @@ void PhaseOpenClose(int cycles) {
   End(p);
 }
 
+struct RuntimeCost {
+  double handles, kb;  // per load and unload
+};
+
+// What loading and unloading runtime_probe.dll leaves, per time.
+RuntimeCost MeasureRuntimeCost() {
+  const int warmUp = 10, count = 100;
+  for (int i = 0; i < warmUp; ++i) FreeLibrary(LoadLibraryA("runtime_probe.dll"));
+  const Snapshot before = Take();
+  for (int i = 0; i < count; ++i) FreeLibrary(LoadLibraryA("runtime_probe.dll"));
+  const Snapshot after = Take();
+  return {double(after.c.kernelHandles - before.c.kernelHandles) / count,
+          (double(after.c.privateBytes) - double(before.c.privateBytes)) / 1024.0 / count};
+}
+
 void PhaseStopReload(int cycles) {
   Phase p("stop-reload: StopPlug during a pass, unload, reload");
+  const RuntimeCost cost = MeasureRuntimeCost();
   Unload();
   Begin(p);
   int notOpened = 0, cut = 0, loadFailures = 0;
@@ -449,7 +462,10 @@ void PhaseStopReload(int cycles) {
     Beat();
     if (i + 1 == cycles / 10) Warm(p);
   }
-  p.runtimeSemaphores = cycles - cycles / 10;
+  p.runtimeHandles = cost.handles * (cycles - cycles / 10);
+  p.runtimeKb = cost.kb * (cycles - cycles / 10);
+  p.figures.push_back({"handles a probe DLL leaves per load (x1000)", (long long)(cost.handles * 1000 + 0.5)});
+  p.figures.push_back({"bytes a probe DLL leaves per load", (long long)(cost.kb * 1024 + 0.5)});
   p.figures.push_back({"cycles", cycles});
   p.figures.push_back({"passes that StopPlug let finish", cut});
   p.checks.push_back({"loads that failed", loadFailures});
