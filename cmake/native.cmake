@@ -71,3 +71,17 @@ set_tests_properties(layers.check PROPERTIES LABELS unit)
 add_test(NAME exports.check
          COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-dll.sh ${WIN_BIN}/webcam.dll)
 set_tests_properties(exports.check PROPERTIES LABELS wine)
+
+# The update tick's decisions driven natively, for callgrind (scripts/cpu.sh):
+# optimised, no sanitizers.
+add_executable(tick_driver ${CMAKE_SOURCE_DIR}/simhost/tick_driver.cpp ${CMAKE_SOURCE_DIR}/src/plugin/update_tick.cpp)
+target_include_directories(tick_driver PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_compile_options(tick_driver PRIVATE -O2 -g ${WEBCAM_FP_FLAGS})
+
+# The release zip (scripts/release.sh) and its check.
+add_custom_target(release ALL
+  COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/package.sh ${WIN_BIN}/webcam.dll ${CMAKE_BINARY_DIR}/release
+  VERBATIM)
+add_dependencies(release product)
+add_test(NAME release.check COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-release.sh ${CMAKE_BINARY_DIR}/release)
+set_tests_properties(release.check PROPERTIES LABELS release)

@@ -60,3 +60,24 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/simhost/bench.cpp)
   target_link_libraries(bench PRIVATE simhost)
   target_link_options(bench PRIVATE -static -static-libgcc -static-libstdc++)
 endif()
+
+# The soak and fault run: the value names of the settings come from the
+# store's binding table itself.
+add_executable(soak ${CMAKE_SOURCE_DIR}/simhost/soak.cpp
+               ${CMAKE_SOURCE_DIR}/src/store/setting_bindings.cpp ${CMAKE_SOURCE_DIR}/src/store/settings.cpp)
+target_include_directories(soak PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(soak PRIVATE simhost comctl32)
+target_link_options(soak PRIVATE -static -static-libgcc -static-libstdc++)
+
+# CPU time of the camera window against a bare capture window (scripts/cpu.sh).
+add_executable(bench_cpu ${CMAKE_SOURCE_DIR}/simhost/bench_cpu.cpp)
+target_link_libraries(bench_cpu PRIVATE simhost avicap32)
+target_link_options(bench_cpu PRIVATE -static -static-libgcc -static-libstdc++)
+
+# A minimal DLL with webcam.dll's compiler, flags and static runtime: the
+# soak run's measure of what a load and unload costs by itself.
+add_library(runtime_probe SHARED ${CMAKE_SOURCE_DIR}/simhost/runtime_probe.cpp)
+set_target_properties(runtime_probe PROPERTIES PREFIX "")
+target_compile_options(runtime_probe PRIVATE ${WIN_CFLAGS})
+target_link_options(runtime_probe PRIVATE ${WIN_LFLAGS})
+add_dependencies(soak runtime_probe)

@@ -19,8 +19,30 @@ echo "$dump" | grep -q 'Subsystem[[:space:]]*00000002' || { echo "not the GUI su
 major=$(echo "$dump" | awk '/MajorSubsystemVersion/{print $2}')
 minor=$(echo "$dump" | awk '/MinorSubsystemVersion/{print $2}')
 if [ "$major" -gt 5 ] || { [ "$major" -eq 5 ] && [ "$minor" -gt 1 ]; }; then echo "subsystem version $major.$minor > 5.01"; fail=1; fi
-for api in GetTickCount64 InitializeCriticalSectionEx FlsAlloc; do
-  if echo "$dump" | grep -qw "$api"; then echo "imports $api, which Windows XP lacks"; fail=1; fi
+# Every DLL above exists on Windows XP SP3. Whether each imported function
+# exists there cannot be checked against XP's own export tables here, so the
+# imports are held against a list of functions that came after XP (Vista and
+# later) and that a toolchain or careless code would pull in.
+imports=$(echo "$dump" | awk '/DLL Name:/{f=1;next} f&&NF>=3&&$1~/^[0-9a-f]+$/{print $3}')
+post_xp="GetTickCount64 InitializeCriticalSectionEx FlsAlloc FlsFree FlsGetValue FlsSetValue
+  InitOnceExecuteOnce InitOnceBeginInitialize InitOnceComplete InitializeSRWLock AcquireSRWLockExclusive
+  AcquireSRWLockShared ReleaseSRWLockExclusive ReleaseSRWLockShared TryAcquireSRWLockExclusive
+  InitializeConditionVariable SleepConditionVariableCS SleepConditionVariableSRW WakeConditionVariable
+  WakeAllConditionVariable CreateEventExA CreateEventExW CreateMutexExA CreateMutexExW CreateSemaphoreExW
+  CreateWaitableTimerExW GetFinalPathNameByHandleA GetFinalPathNameByHandleW GetFileInformationByHandleEx
+  SetFileInformationByHandle CreateSymbolicLinkA CreateSymbolicLinkW QueryFullProcessImageNameA
+  QueryFullProcessImageNameW GetErrorMode SetThreadErrorMode GetLocaleInfoEx LCMapStringEx CompareStringEx
+  GetUserDefaultLocaleName LocaleNameToLCID LCIDToLocaleName GetSystemTimePreciseAsFileTime
+  GetCurrentProcessorNumber CancelIoEx GetThreadId GetProcessIdOfThread K32GetProcessMemoryInfo
+  K32EnumProcesses K32GetModuleFileNameExA RegGetValueA RegGetValueW RegDeleteTreeA RegDeleteTreeW
+  RegSetKeyValueA RegSetKeyValueW RegDeleteKeyExA RegDeleteKeyExW RegCopyTreeA RegLoadMUIStringW
+  WSAPoll inet_ntop inet_pton InetNtopW InetPtonW TaskDialog TaskDialogIndirect LoadIconMetric
+  LoadIconWithScaleDown SetProcessDPIAware SetProcessDpiAwarenessContext GetDpiForWindow
+  ChangeWindowMessageFilter ChangeWindowMessageFilterEx RegisterTouchWindow GetWindowDisplayAffinity
+  CloseTouchInputHandle ShutdownBlockReasonCreate"
+for api in $post_xp; do
+  if echo "$imports" | grep -qx "$api"; then echo "imports $api, which Windows XP lacks"; fail=1; fi
 done
+[ -n "$imports" ] || { echo "no imported function names found"; fail=1; }
 [ $fail = 0 ] && echo "webcam.dll: 20 exports, system imports only, subsystem $major.$minor"
 exit $fail

@@ -21,6 +21,8 @@
 #pragma once
 #include <windows.h>
 
+#include <cstdio>
+
 // What a grab shows.
 enum SimCamPicture {
   // Every pixel the configured colour.
@@ -168,4 +170,18 @@ inline SimCamApi LoadSimCamApi() {
   ok &= ResolveSimCamFunction(api.module, "SimCamFramePixel", &api.FramePixel);
   api.complete = ok;
   return api;
+}
+
+// For the programs that run on the stand-in camera: the API loaded and reset
+// to the defaults, showing the test pattern; false, with the reason on
+// stderr, when our avicap32.dll is not the one loaded.
+inline bool LoadTestPatternCamera(SimCamApi* api) {
+  *api = LoadSimCamApi();
+  if (!api->complete) {
+    fprintf(stderr, "the stand-in avicap32.dll is not loaded (WINEDLLOVERRIDES=avicap32=n,b?)\n");
+    return false;
+  }
+  api->Reset();
+  api->SetPicture(SimCamTestPattern, 0);
+  return true;
 }

@@ -234,6 +234,22 @@ void SendPluginMenuCommand() {
   PumpMessages();
 }
 
+static BOOL CALLBACK MatchCameraWindow(HWND window, LPARAM found) {
+  char cls[16] = {};
+  GetClassNameA(window, cls, sizeof cls);
+  if (strcmp(cls, "#32770") != 0 || GetWindow(window, GW_OWNER) != mainWindow || !IsWindowVisible(window) ||
+      !GetDlgItem(window, 2393))
+    return TRUE;
+  *reinterpret_cast<HWND*>(found) = window;
+  return FALSE;
+}
+
+HWND FindCameraWindow() {
+  HWND camera = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), MatchCameraWindow, reinterpret_cast<LPARAM>(&camera));
+  return camera;
+}
+
 unsigned char* DataBlock() {
   if (!dataBlock) dataBlock = AllocateDataBlock();
   return dataBlock;

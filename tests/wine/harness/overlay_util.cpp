@@ -4,20 +4,9 @@
 
 #include "host.h"
 
-static BOOL CALLBACK FindCamera(HWND window, LPARAM param) {
-  char cls[16] = {};
-  GetClassNameA(window, cls, sizeof cls);
-  if (strcmp(cls, "#32770") == 0 && GetWindow(window, GW_OWNER) == simhost::MainWindow() && IsWindowVisible(window) &&
-      GetDlgItem(window, 2393)) {
-    *reinterpret_cast<HWND*>(param) = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
 CameraWindows FindCameraWindows() {
   CameraWindows w;
-  EnumThreadWindows(GetCurrentThreadId(), FindCamera, LPARAM(&w.camera));
+  w.camera = simhost::FindCameraWindow();
   if (w.camera) w.capture = GetDlgItem(w.camera, 40001);
   return w;
 }
@@ -73,58 +62,4 @@ bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs) {
     if (GetTickCount() - start >= timeoutMs) return done();
     simhost::PumpMessages(2);
   }
-}
-
-// Wine accepts a GDI handle without its uniqueness bits, so walking the low
-// words visits every live GDI object of the process once.
-static void CountGdi(LiveCounts* c) {
-  for (unsigned i = 1; i < 0x10000; ++i) {
-    DWORD type = GetObjectType(reinterpret_cast<HGDIOBJ>(ULONG_PTR(i)));
-    if (!type) continue;
-    ++c->gdiAll;
-    switch (type) {
-      case OBJ_PEN:
-      case OBJ_EXTPEN: ++c->pens; break;
-      case OBJ_BRUSH: ++c->brushes; break;
-      case OBJ_FONT: ++c->fonts; break;
-      case OBJ_BITMAP: ++c->bitmaps; break;
-      case OBJ_REGION: ++c->regions; break;
-      case OBJ_DC:
-      case OBJ_MEMDC: ++c->dcs; break;
-      default: break;
-    }
-  }
-}
-
-// Kernel handles are small multiples of four handed out lowest first.
-static int CountKernelHandles() {
-  int n = 0;
-  for (ULONG_PTR h = 4; h < 0x8000; h += 4) {
-    DWORD flags;
-    if (GetHandleInformation(reinterpret_cast<HANDLE>(h), &flags)) ++n;
-  }
-  return n;
-}
-
-static BOOL CALLBACK CountChild(HWND, LPARAM param) {
-  ++*reinterpret_cast<int*>(param);
-  return TRUE;
-}
-
-static BOOL CALLBACK CountTopLevel(HWND window, LPARAM param) {
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  if (pid != GetCurrentProcessId()) return TRUE;
-  int* n = reinterpret_cast<int*>(param);
-  ++*n;
-  EnumChildWindows(window, CountChild, param);
-  return TRUE;
-}
-
-LiveCounts CountLiveObjects() {
-  LiveCounts c;
-  c.kernelHandles = CountKernelHandles();
-  EnumWindows(CountTopLevel, LPARAM(&c.windows));
-  CountGdi(&c);
-  return c;
 }

@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+#include "host_counts.h"
+
 // The camera window and its capture child as the plug-in made them.
 struct CameraWindows {
   HWND camera = nullptr;
@@ -40,10 +42,4 @@ bool AnyPixelOfColour(HWND window, int left, int top, int right, int bottom, COL
 // for what it draws rather than for a fixed time.
 bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = 3000);
 
-// Live objects of this process.
-struct LiveCounts {
-  int kernelHandles = 0;  // valid handle values
-  int windows = 0;        // windows of this process, children included
-  int pens = 0, brushes = 0, fonts = 0, bitmaps = 0, regions = 0, dcs = 0, gdiAll = 0;
-};
-LiveCounts CountLiveObjects();
+// Live objects of this process: CountLiveObjects in host_counts.h.
