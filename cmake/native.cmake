@@ -74,7 +74,7 @@ set_tests_properties(exports.check PROPERTIES LABELS wine)
 
 # The update tick's decisions driven natively, for callgrind (scripts/cpu.sh):
 # optimised, no sanitizers.
-add_executable(tick_driver ${CMAKE_SOURCE_DIR}/simhost/tick_driver.cpp ${CMAKE_SOURCE_DIR}/src/plugin/update_tick.cpp)
+add_executable(tick_driver ${CMAKE_SOURCE_DIR}/simhost/tick_driver.cpp ${CMAKE_SOURCE_DIR}/src/camera/update_tick.cpp)
 target_include_directories(tick_driver PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_compile_options(tick_driver PRIVATE -O2 -g ${WEBCAM_FP_FLAGS})
 

@@ -506,9 +506,9 @@ void LoadAndSave() {
   CloseCamera();
 }
 
-bool IsWindowGeometry(SettingId id) { return id >= SetCameraDlgLeft && id <= SetViewWndHeight; }
+bool IsWindowGeometry(SettingId id) { return id >= SettingCameraDlgLeft && id <= SettingViewWndHeight; }
 bool LaysOutWindow(SettingId id) {
-  return id == SetRememberWindowPos || id == SetNoSystemMenuBar || id == SetCrosshairCentered;
+  return id == SettingRememberWindowPos || id == SettingNoSystemMenuBar || id == SettingCrosshairCentered;
 }
 
 void PhaseRegistry() {

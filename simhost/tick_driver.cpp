@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "plugin/update_tick.h"
+#include "camera/update_tick.h"
 
 int main(int argc, char** argv) {
   const long ticks = argc > 1 ? atol(argv[1]) : 1000000;
