@@ -47,7 +47,8 @@ endif()
 # --- the stand-in host and the programs built on it
 file(GLOB SIMHOST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/simhost/host*.cpp)
 add_library(simhost STATIC ${SIMHOST_SOURCES})
-target_include_directories(simhost PUBLIC ${CMAKE_SOURCE_DIR}/simhost ${CMAKE_SOURCE_DIR}/simcam)
+target_include_directories(simhost PUBLIC ${CMAKE_SOURCE_DIR}/simhost ${CMAKE_SOURCE_DIR}/simcam
+                           ${CMAKE_SOURCE_DIR}/src)  # the dialogs' id headers
 target_compile_options(simhost PUBLIC ${WIN_CFLAGS})
 target_link_libraries(simhost PUBLIC ole32 oleaut32 uuid gdi32 user32 advapi32 kernel32)
 

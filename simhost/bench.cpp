@@ -29,10 +29,10 @@
 
 #include "host.h"
 #include "simcam.h"
+#include "camera/camera_ids.h"
 
 namespace {
 
-const int CaptureWindowId = 40001;
 const DWORD WaitLimitMs = 10000;
 
 double Seconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
@@ -51,17 +51,17 @@ void DispatchPending() {
 }
 
 BOOL CALLBACK FindCameraWindow(HWND window, LPARAM found) {
-  if (!GetDlgItem(window, CaptureWindowId)) return TRUE;
+  if (!GetDlgItem(window, IDC_CAPTURE_WINDOW)) return TRUE;
   *reinterpret_cast<HWND*>(found) = window;
   return FALSE;
 }
 
 // The camera window is a top-level window of this thread with the capture
-// window as its child 40001.
+// window as its child.
 HWND CaptureWindowOfCamera() {
   HWND camera = nullptr;
   EnumThreadWindows(GetCurrentThreadId(), FindCameraWindow, reinterpret_cast<LPARAM>(&camera));
-  return camera ? GetDlgItem(camera, CaptureWindowId) : nullptr;
+  return camera ? GetDlgItem(camera, IDC_CAPTURE_WINDOW) : nullptr;
 }
 
 // Calls Update until the grab count has moved on; false after WaitLimitMs.

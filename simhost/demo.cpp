@@ -23,6 +23,8 @@
 
 #include "host.h"
 #include "simcam.h"
+#include "camera/camera_ids.h"
+#include "settings_dialog/settings_ids.h"
 
 static double __cdecl MachinePosition(int dro) { return simhost::Dro(dro); }
 
@@ -150,20 +152,20 @@ static void CALLBACK FillInSettings(HWND, UINT, UINT_PTR timer, DWORD) {
     printf("demo: settings screenshot %s %s\n", settingsScreenshot, saved ? "saved" : "FAILED");
     fflush(stdout);
     allSaved &= saved;
-    SendDlgItemMessageA(dialog, 2371, BM_CLICK, 0, 0);  // Cancel
+    SendDlgItemMessageA(dialog, IDC_SETTINGS_CANCEL, BM_CLICK, 0, 0);
     return;
   }
-  Type(dialog, 2364, "3,0");  // a comma is taken as the decimal mark
-  Type(dialog, 2365, "2.0");
-  SendDlgItemMessageA(dialog, 2394, BM_CLICK, 0, 0);  // X: add
-  SendDlgItemMessageA(dialog, 2397, BM_CLICK, 0, 0);  // Y: subtract
-  Type(dialog, 2405, "200");
+  Type(dialog, IDC_OFFSET_X, "3,0");  // a comma is taken as the decimal mark
+  Type(dialog, IDC_OFFSET_Y, "2.0");
+  SendDlgItemMessageA(dialog, IDC_OFFSET_X_ADD, BM_CLICK, 0, 0);
+  SendDlgItemMessageA(dialog, IDC_OFFSET_Y_SUB, BM_CLICK, 0, 0);
+  Type(dialog, IDC_SPEED, "200");
   // Show warning, and the read-out of X and Y.
-  for (int box : {2372, 2381, 2383})
+  for (int box : {IDC_SHOW_WARNING, IDC_SHOW_POS_X, IDC_SHOW_POS_Y})
     if (IsDlgButtonChecked(dialog, box) != BST_CHECKED) SendDlgItemMessageA(dialog, box, BM_CLICK, 0, 0);
   UpdateWindow(dialog);
   allSaved &= Step("settings", "the operator sets the offset (X +3, Y -2), F200 and the read-out of X and Y");
-  SendDlgItemMessageA(dialog, 2370, BM_CLICK, 0, 0);  // OK
+  SendDlgItemMessageA(dialog, IDC_SETTINGS_OK, BM_CLICK, 0, 0);
 }
 
 // The host's configure command: the plug-in's settings dialog, modal.
@@ -209,14 +211,14 @@ static void RunOperatorStory() {
   RunFor(1500);
   allSaved &= Step("camera-window", "the camera window shows the workpiece under the crosshair");
   HWND camera = FindCameraWindow();
-  HWND button = camera ? GetDlgItem(camera, 2369) : nullptr;
+  HWND button = camera ? GetDlgItem(camera, IDC_CALC_OFFSET) : nullptr;
   if (!button) {
     printf("demo: no camera window\n");
     allSaved = false;
     return;
   }
-  if (IsDlgButtonChecked(camera, 2380) != BST_CHECKED)
-    SendDlgItemMessageA(camera, 2380, BM_CLICK, 0, 0);  // "Show coordinates"
+  if (IsDlgButtonChecked(camera, IDC_SHOW_COORDS) != BST_CHECKED)
+    SendDlgItemMessageA(camera, IDC_SHOW_COORDS, BM_CLICK, 0, 0);
   RunFor(800);
   allSaved &= Step("readout-on", "the read-out shows the machine's X and Y over the picture");
   JogTo(25.0, 25.0, 2500);

@@ -2,6 +2,7 @@
 // callbacks, a data block, and the plug-in's exports called in the host's
 // order.
 #include "host.h"
+#include "camera/camera_ids.h"
 
 #include <objbase.h>
 
@@ -238,7 +239,7 @@ static BOOL CALLBACK MatchCameraWindow(HWND window, LPARAM found) {
   char cls[16] = {};
   GetClassNameA(window, cls, sizeof cls);
   if (strcmp(cls, "#32770") != 0 || GetWindow(window, GW_OWNER) != mainWindow || !IsWindowVisible(window) ||
-      !GetDlgItem(window, 2393))
+      !GetDlgItem(window, IDC_CLOSE))
     return TRUE;
   *reinterpret_cast<HWND*>(found) = window;
   return FALSE;

@@ -71,7 +71,7 @@ void StopPlugin();
 // The menu command of the plug-in's item, as the host sends it to Notify.
 void SendPluginMenuCommand();
 // The plug-in's open camera window: a visible dialog of this thread owned by
-// the main window, with its close button 2393; null if none.
+// the main window, with its close button; null if none.
 HWND FindCameraWindow();
 
 // The host's data block, zero at start. Offsets as the plug-in reads them.

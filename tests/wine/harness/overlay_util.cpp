@@ -3,11 +3,12 @@
 #include <cstring>
 
 #include "host.h"
+#include "camera/camera_ids.h"
 
 CameraWindows FindCameraWindows() {
   CameraWindows w;
   w.camera = simhost::FindCameraWindow();
-  if (w.camera) w.capture = GetDlgItem(w.camera, 40001);
+  if (w.camera) w.capture = GetDlgItem(w.camera, IDC_CAPTURE_WINDOW);
   return w;
 }
 
