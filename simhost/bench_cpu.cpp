@@ -22,8 +22,8 @@
 // "<this process> <wineserver> <X server>"; the program checks the first
 // against /proc/<pid>/cmdline. No thread of this process starts or ends
 // while a round is measured, so none of its time is lost.
-#include <windows.h>
 #include <vfw.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -142,9 +142,8 @@ class FloorSetup : public Setup {
       registered = RegisterClassA(&wc) != 0;
     }
     camera.SetFormat(width, height, 0);
-    frame_ = CreateWindowA("FloorFrame", "floor", WS_POPUP | WS_VISIBLE, pictureOrigin.x, pictureOrigin.y, width, height,
-                           simhost::MainWindow(),
-                           nullptr, GetModuleHandleA(nullptr), nullptr);
+    frame_ = CreateWindowA("FloorFrame", "floor", WS_POPUP | WS_VISIBLE, pictureOrigin.x, pictureOrigin.y, width,
+                           height, simhost::MainWindow(), nullptr, GetModuleHandleA(nullptr), nullptr);
     capture_ = capCreateCaptureWindowA("floor", WS_CHILD | WS_VISIBLE, 0, 0, width, height, frame_, 1);
     if (!capture_ || !SendMessageA(capture_, WM_CAP_DRIVER_CONNECT, 0, 0)) return false;
     wake_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
@@ -270,8 +269,8 @@ bool Compare(int width, int height, int rate, double seconds) {
     printf("%dx%d at %d ticks/s, %.1f s each (CPU ms)\n", width, height, rate, pluginTotals.seconds);
   else
     printf("%dx%d open, no ticks, %.1f s each (CPU ms)\n", width, height, pluginTotals.seconds);
-  printf("  %-8s %11s %11s %11s %11s %9s  %17s %8s\n", "", PidNames[0], PidNames[1], PidNames[2], "total",
-         "of a core", "served / ticks", "ms/pass");
+  printf("  %-8s %11s %11s %11s %11s %9s  %17s %8s\n", "", PidNames[0], PidNames[1], PidNames[2], "total", "of a core",
+         "served / ticks", "ms/pass");
   PrintRow("floor", floorTotals);
   PrintRow("plug-in", pluginTotals);
   printf("  plug-in / floor %.3f\n\n", double(pluginTotals.Total()) / double(floorTotals.Total()));
