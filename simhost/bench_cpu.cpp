@@ -22,8 +22,9 @@
 // "<this process> <wineserver> <X server>"; the program checks the first
 // against /proc/<pid>/cmdline. No thread of this process starts or ends
 // while a round is measured, so none of its time is lost.
-#include <vfw.h>
 #include <windows.h>
+// after windows.h
+#include <vfw.h>
 
 #include <cstdio>
 #include <cstdlib>

@@ -30,9 +30,10 @@
 // tenth (where it loops) and after, and its own checks; a phase holds when
 // nothing grew after the first tenth and every check is 0. Exit code 1 when a
 // phase does not hold.
+#include <windows.h>
+// after windows.h
 #include <commctrl.h>
 #include <richedit.h>
-#include <windows.h>
 
 #include <algorithm>
 #include <cctype>
