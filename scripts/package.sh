@@ -11,7 +11,7 @@ out=$2
 version=$(bash "$root/scripts/dll-version.sh" "$dll")
 name="webcam-$version"
 stage="$out/stage/$name"
-rm -rf "$out/stage" "$out/$name.zip"
+rm -rf "$out/stage" "$out"/webcam-*.zip  # one zip: the current version
 mkdir -p "$stage"
 cp "$dll" "$stage/webcam.dll"
 # Text files with Windows line ends, for Notepad on every Windows version.

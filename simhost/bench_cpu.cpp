@@ -11,7 +11,10 @@
 //            and a worker thread that sends it one grab per tick, signalled
 //            as the plug-in signals its refresh thread (only while idle);
 // first at 100 ticks a second (ten times the host's pace, so that the passes
-// and not the idle loop dominate), then at the host's real 10 a second.
+// and not the idle loop dominate), then at the host's real 10 a second, then
+// with no ticks at all (what the open window costs while nothing is drawn).
+// The floor's window stands where the plug-in's picture does, so that both
+// show the same part of a frame that is larger than the screen.
 // Each figure is the CPU time of this process, of wineserver and of the X
 // server over the measured seconds: the sum over each process's threads of
 // the first field of /proc/<pid>/task/<tid>/schedstat (nanoseconds), read
@@ -20,6 +23,7 @@
 // against /proc/<pid>/cmdline. No thread of this process starts or ends
 // while a round is measured, so none of its time is lost.
 #include <windows.h>
+// after windows.h
 #include <vfw.h>
 
 #include <cstdio>
@@ -102,12 +106,19 @@ class Setup {
   virtual void Close() = 0;
 };
 
+// Where the plug-in's picture stands on the screen: the floor's window is
+// put there, so that both show the same part of their frame.
+POINT pictureOrigin = {0, 0};
+
 class PluginSetup : public Setup {
  public:
   bool Open(int width, int height) override {
     camera.SetFormat(width, height, 0);
     simhost::SendPluginMenuCommand();
-    return simhost::FindCameraWindow() != nullptr;
+    HWND window = simhost::FindCameraWindow();
+    RECT picture;
+    if (window && GetWindowRect(GetDlgItem(window, 40001), &picture)) pictureOrigin = {picture.left, picture.top};
+    return window != nullptr;
   }
   void Tick() override {
     simhost::AdvanceMachine();
@@ -132,8 +143,8 @@ class FloorSetup : public Setup {
       registered = RegisterClassA(&wc) != 0;
     }
     camera.SetFormat(width, height, 0);
-    frame_ = CreateWindowA("FloorFrame", "floor", WS_POPUP | WS_VISIBLE, 0, 0, width, height, simhost::MainWindow(),
-                           nullptr, GetModuleHandleA(nullptr), nullptr);
+    frame_ = CreateWindowA("FloorFrame", "floor", WS_POPUP | WS_VISIBLE, pictureOrigin.x, pictureOrigin.y, width,
+                           height, simhost::MainWindow(), nullptr, GetModuleHandleA(nullptr), nullptr);
     capture_ = capCreateCaptureWindowA("floor", WS_CHILD | WS_VISIBLE, 0, 0, width, height, frame_, 1);
     if (!capture_ || !SendMessageA(capture_, WM_CAP_DRIVER_CONNECT, 0, 0)) return false;
     wake_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
@@ -183,9 +194,10 @@ double Now() {
 }
 
 // Ticks the set-up at `rate` a second for `seconds`, pumping messages (the
-// refresh thread's grabs) in between; returns the ticks given.
+// refresh thread's grabs) in between; returns the ticks given. Rate 0: no
+// ticks, only the messages (what the open window costs by itself).
 long RunTicks(Setup& setup, int rate, double seconds) {
-  const double period = 1.0 / rate, start = Now();
+  const double period = rate ? 1.0 / rate : seconds + 1.0, start = Now();
   double next = start + period;
   long ticks = 0;
   for (;;) {
@@ -198,7 +210,8 @@ long RunTicks(Setup& setup, int rate, double seconds) {
       if (next < now) next = now + period;  // a late tick is not caught up in a burst
       continue;
     }
-    DWORD wait = DWORD((next - now) * 1000.0 + 0.999);
+    const double until = next < start + seconds ? next : start + seconds;
+    DWORD wait = DWORD((until - now) * 1000.0 + 0.999);
     if (MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, QS_ALLINPUT) == WAIT_OBJECT_0) simhost::PumpMessages(0);
   }
   return ticks;
@@ -240,6 +253,8 @@ bool Compare(int width, int height, int rate, double seconds) {
   FloorSetup floor;
   Totals pluginTotals, floorTotals;
   const int rounds = 4;
+  if (!plugin.Open(width, height)) return false;  // where the picture stands
+  plugin.Close();
   for (int r = 0; r < rounds; ++r) {
     Setup* first = r % 2 ? static_cast<Setup*>(&plugin) : &floor;
     Setup* second = r % 2 ? static_cast<Setup*>(&floor) : &plugin;
@@ -251,9 +266,12 @@ bool Compare(int width, int height, int rate, double seconds) {
       return false;
     }
   }
-  printf("%dx%d at %d ticks/s, %.1f s each (CPU ms)\n", width, height, rate, pluginTotals.seconds);
-  printf("  %-8s %11s %11s %11s %11s %9s  %17s %8s\n", "", PidNames[0], PidNames[1], PidNames[2], "total",
-         "of a core", "served / ticks", "ms/pass");
+  if (rate)
+    printf("%dx%d at %d ticks/s, %.1f s each (CPU ms)\n", width, height, rate, pluginTotals.seconds);
+  else
+    printf("%dx%d open, no ticks, %.1f s each (CPU ms)\n", width, height, pluginTotals.seconds);
+  printf("  %-8s %11s %11s %11s %11s %9s  %17s %8s\n", "", PidNames[0], PidNames[1], PidNames[2], "total", "of a core",
+         "served / ticks", "ms/pass");
   PrintRow("floor", floorTotals);
   PrintRow("plug-in", pluginTotals);
   printf("  plug-in / floor %.3f\n\n", double(pluginTotals.Total()) / double(floorTotals.Total()));
@@ -294,7 +312,7 @@ int main(int argc, char** argv) {
 
   printf("CPU time of host process, wineserver and X server; Unix pids %lu %lu %lu\n\n", pids[0], pids[1], pids[2]);
   bool ok = true;
-  for (int rate : {100, 10})
+  for (int rate : {100, 10, 0})
     for (const auto& size : {std::make_pair(640, 480), std::make_pair(1920, 1080)})
       ok &= Compare(size.first, size.second, rate, rate == 100 ? seconds : seconds / 2);
 

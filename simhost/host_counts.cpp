@@ -11,14 +11,27 @@ static void CountGdi(LiveCounts* c) {
     ++c->gdiAll;
     switch (type) {
       case OBJ_PEN:
-      case OBJ_EXTPEN: ++c->pens; break;
-      case OBJ_BRUSH: ++c->brushes; break;
-      case OBJ_FONT: ++c->fonts; break;
-      case OBJ_BITMAP: ++c->bitmaps; break;
-      case OBJ_REGION: ++c->regions; break;
+      case OBJ_EXTPEN:
+        ++c->pens;
+        break;
+      case OBJ_BRUSH:
+        ++c->brushes;
+        break;
+      case OBJ_FONT:
+        ++c->fonts;
+        break;
+      case OBJ_BITMAP:
+        ++c->bitmaps;
+        break;
+      case OBJ_REGION:
+        ++c->regions;
+        break;
       case OBJ_DC:
-      case OBJ_MEMDC: ++c->dcs; break;
-      default: break;
+      case OBJ_MEMDC:
+        ++c->dcs;
+        break;
+      default:
+        break;
     }
   }
 }
@@ -39,8 +52,8 @@ std::string HandleTypeName(HANDLE handle) {
   // NtQueryObject's ObjectTypeInformation (2) starts with the type's name
   // as a counted UTF-16 string.
   typedef LONG(WINAPI * QueryObject)(HANDLE, int, void*, ULONG, ULONG*);
-  static QueryObject query =
-      reinterpret_cast<QueryObject>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryObject")));
+  static QueryObject query = reinterpret_cast<QueryObject>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryObject")));
   struct {
     USHORT length, maximumLength;
     WCHAR* buffer;

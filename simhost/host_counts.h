@@ -11,7 +11,7 @@ struct LiveCounts {
   int kernelHandles = 0;  // valid handle values
   int windows = 0;        // windows of this process, children included (USER objects)
   int pens = 0, brushes = 0, fonts = 0, bitmaps = 0, regions = 0, dcs = 0, gdiAll = 0;
-  int threads = 0;              // threads of this process
+  int threads = 0;                      // threads of this process
   unsigned long long privateBytes = 0;  // committed private memory
 };
 

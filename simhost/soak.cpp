@@ -31,6 +31,7 @@
 // nothing grew after the first tenth and every check is 0. Exit code 1 when a
 // phase does not hold.
 #include <windows.h>
+// after windows.h
 #include <commctrl.h>
 #include <richedit.h>
 
@@ -339,8 +340,12 @@ void End(Phase& p) {
   for (HANDLE h : p.after.handles) {
     if (std::find(p.warm.handles.begin(), p.warm.handles.end(), h) != p.warm.handles.end()) continue;
     const std::string kind = HandleTypeName(h);
-    auto it = std::find_if(kinds.begin(), kinds.end(), [&](const std::pair<std::string, int>& k) { return k.first == kind; });
-    if (it == kinds.end()) kinds.push_back({kind, 1}); else ++it->second;
+    auto it =
+        std::find_if(kinds.begin(), kinds.end(), [&](const std::pair<std::string, int>& k) { return k.first == kind; });
+    if (it == kinds.end())
+      kinds.push_back({kind, 1});
+    else
+      ++it->second;
   }
   for (const auto& k : kinds) printf("    new handles: %d %s\n", k.second, k.first.c_str());
   for (const auto& f : p.figures) printf("  %-40s %lld\n", f.first.c_str(), f.second);
@@ -541,7 +546,8 @@ void PhaseRegistry() {
     const SettingBinding& row = SettingBindings[id];
     for (DWORD type : types) {
       for (DWORD size : sizes) {
-        const bool right = type == row.type && (row.type == SettingTypeString ? size <= row.loadSize : size == row.loadSize);
+        const bool right =
+            type == row.type && (row.type == SettingTypeString ? size <= row.loadSize : size == row.loadSize);
         if (right) continue;
         WriteAll(reference);
         WriteValue(row.name, type, bytes.data(), size);
@@ -559,7 +565,10 @@ void PhaseRegistry() {
           std::string pair = std::string(SettingBindings[other].name) + "\" after \"" + row.name;
           auto it = std::find_if(lostPairs.begin(), lostPairs.end(),
                                  [&](const std::pair<std::string, int>& l) { return l.first == pair; });
-          if (it == lostPairs.end()) lostPairs.push_back({pair, 1}); else ++it->second;
+          if (it == lostPairs.end())
+            lostPairs.push_back({pair, 1});
+          else
+            ++it->second;
           ++lost;
           if (!IsSound(SettingBindings[other], after.values[other])) {
             if (unsound < 5)
@@ -637,14 +646,17 @@ void PhaseProfiles() {
       {"<?xml version=\"1.0\"?>\r\n<profile>\r\n  <Preferences>\r\n    <Units>1</Un", false},  // cut off
       {"<profile><a></b></profile>", false},
       {"<profile></profile><second/>", false},
-      {"<?xml version=\"1.0\" encoding=\"UTF-8\"?><profile><Name>M\xFC" "ller</Name></profile>", false},
+      {"<?xml version=\"1.0\" encoding=\"UTF-8\"?><profile><Name>M\xFC"
+       "ller</Name></profile>",
+       false},
       {std::string("\xFF\xFE<\0p\0r\0o\0", 10), false},  // a UTF-16 mark with half a document
       {"\xEF\xBB\xBF", false},
       {std::string("<profile>\0</profile>", 20), false},
       // An entity that grows to a megabyte: readable, the parser's limits apart.
       {"<!DOCTYPE p [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
        "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]>"
-       "<profile>&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;</profile>", true},
+       "<profile>&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;</profile>",
+       true},
       {"<!DOCTYPE p [<!ENTITY x SYSTEM \"file:///c:/windows/win.ini\">]><profile>&x;</profile>", true},
       {nested, false},
       {binary, false},
@@ -658,44 +670,44 @@ void PhaseProfiles() {
   // Two rounds: what the first one leaves (the XML library loaded, its
   // caches) is the warm state the second must keep to.
   for (int round = 0; round < 2; ++round) {
-  if (round == 1) Warm(p);
-  for (const Content& content : contents) {
-    const std::string path = folder + "\\profile.xml";
-    WriteFileBytes(path, content.bytes);
-    simhost::Plugin().SetProName(path.c_str());
-    ConfigCancelled();
-    std::string after;
-    // A file the XML document cannot read is the host's: never overwritten.
-    // One it reads is saved back, and still holds at least as much.
-    const bool kept = ReadFileBytes(path, &after) &&
-                      (content.wellFormed ? after.size() >= content.bytes.size() - 2 : after == content.bytes);
-    if (!kept) {
-      if (damaged < 8)
-        printf("  changed: profile %d, %u bytes before, %u after\n", int(&content - contents),
-               unsigned(content.bytes.size()), unsigned(after.size()));
-      ++damaged;
+    if (round == 1) Warm(p);
+    for (const Content& content : contents) {
+      const std::string path = folder + "\\profile.xml";
+      WriteFileBytes(path, content.bytes);
+      simhost::Plugin().SetProName(path.c_str());
+      ConfigCancelled();
+      std::string after;
+      // A file the XML document cannot read is the host's: never overwritten.
+      // One it reads is saved back, and still holds at least as much.
+      const bool kept = ReadFileBytes(path, &after) &&
+                        (content.wellFormed ? after.size() >= content.bytes.size() - 2 : after == content.bytes);
+      if (!kept) {
+        if (damaged < 8)
+          printf("  changed: profile %d, %u bytes before, %u after\n", int(&content - contents),
+                 unsigned(content.bytes.size()), unsigned(after.size()));
+        ++damaged;
+      }
+      ++cases;
+      Beat();
     }
-    ++cases;
-    Beat();
-  }
-  // Names that are no file the document can load or save.
-  const std::string names[] = {
-      "",
-      folder,                                     // a folder
-      folder + "\\missing\\deeper\\profile.xml",  // a folder that does not exist
-      folder + "\\" + std::string(300, 'n') + ".xml",
-      folder + "\\a<b>|c?.xml",
-      "NUL",
-      std::string(5000, 'p'),
-      "\\\\?\\" + folder + "\\long-form.xml",
-      "C:",
-  };
-  for (const std::string& name : names) {
-    simhost::Plugin().SetProName(name.c_str());
-    ConfigCancelled();
-    ++cases;
-    Beat();
-  }
+    // Names that are no file the document can load or save.
+    const std::string names[] = {
+        "",
+        folder,                                     // a folder
+        folder + "\\missing\\deeper\\profile.xml",  // a folder that does not exist
+        folder + "\\" + std::string(300, 'n') + ".xml",
+        folder + "\\a<b>|c?.xml",
+        "NUL",
+        std::string(5000, 'p'),
+        "\\\\?\\" + folder + "\\long-form.xml",
+        "C:",
+    };
+    for (const std::string& name : names) {
+      simhost::Plugin().SetProName(name.c_str());
+      ConfigCancelled();
+      ++cases;
+      Beat();
+    }
   }
   simhost::Plugin().SetProName("");
   p.figures.push_back({"profiles and names", cases});
@@ -717,19 +729,62 @@ void PhaseFields() {
   Phase p("fields: bad input in the entry fields and the settings dialog");
   // The camera window's circle size (2356) and angle (2357) fields.
   const std::string entries[] = {
-      "12a", "1500", "", "45,5", "1.2.3", "181", "1." + std::string(200, '2'), std::string(200, '0') + "5000",
-      "-5", "-0", "0", "5", "99999999999999999999", "1e309", "nan", "inf", "-inf", "0x10", "1,", ",", ".", "-",
-      "+", " ", "1 2", "\x01\x02\x7F", "\xFF\xFE", "180.05", "179.99999999", "4.9e-324", "-180",
-      std::string(40000, '9'), std::string(5000, ','), "%s%s%n", "\t", "1,,", "00000000000000000001000",
+      "12a",
+      "1500",
+      "",
+      "45,5",
+      "1.2.3",
+      "181",
+      "1." + std::string(200, '2'),
+      std::string(200, '0') + "5000",
+      "-5",
+      "-0",
+      "0",
+      "5",
+      "99999999999999999999",
+      "1e309",
+      "nan",
+      "inf",
+      "-inf",
+      "0x10",
+      "1,",
+      ",",
+      ".",
+      "-",
+      "+",
+      " ",
+      "1 2",
+      "\x01\x02\x7F",
+      "\xFF\xFE",
+      "180.05",
+      "179.99999999",
+      "4.9e-324",
+      "-180",
+      std::string(40000, '9'),
+      std::string(5000, ','),
+      "%s%s%n",
+      "\t",
+      "1,,",
+      "00000000000000000001000",
   };
   const SettingsRow rows[] = {
-      {"1,5.3", "0", "3", "100"}, {"0", "1.2.3", "3", "100"}, {"1,5", "2,5", "3", "9"},
-      {"1,5", "2,5", "", "1001"}, {"1,5", "2,5", "3", "abc"}, {"1,5", "2,5", "3", ""},
-      {"inf", "nan", "5", "100"}, {"1e999", "-1e999", "5", "100"}, {"1e308", "-1e308", "5", "10"},
-      {"4.9e-324", "-4.9e-324", "0", "1000"}, {"0x1p3", "1e", "-5", "2147483648"}, {"-inf", "+nan", "5", "-1"},
+      {"1,5.3", "0", "3", "100"},
+      {"0", "1.2.3", "3", "100"},
+      {"1,5", "2,5", "3", "9"},
+      {"1,5", "2,5", "", "1001"},
+      {"1,5", "2,5", "3", "abc"},
+      {"1,5", "2,5", "3", ""},
+      {"inf", "nan", "5", "100"},
+      {"1e999", "-1e999", "5", "100"},
+      {"1e308", "-1e308", "5", "10"},
+      {"4.9e-324", "-4.9e-324", "0", "1000"},
+      {"0x1p3", "1e", "-5", "2147483648"},
+      {"-inf", "+nan", "5", "-1"},
       {"1.7976931348623157e308", "2.2250738585072014e-308", "2147483647", "10.5"},
-      {"", "", "99999999999", "99999999999999999999"}, {"1,", ",5", "-2147483649", "0010"},
-      {"\x01", "\xFF", "\x7F", "1e2"}, {"%n%n%n", "%s", "%d", "%f"},
+      {"", "", "99999999999", "99999999999999999999"},
+      {"1,", ",5", "-2147483649", "0010"},
+      {"\x01", "\xFF", "\x7F", "1e2"},
+      {"%n%n%n", "%s", "%d", "%f"},
   };
   std::string longX = std::string(126, '0') + "7" + ".5.5" + std::string(69, '9');
   std::string hugeX = "1" + std::string(400, '0');
@@ -739,55 +794,56 @@ void PhaseFields() {
   int outOfRange = 0, unsound = 0, entryCases = 0, dialogCases = 0, refused = 0;
   // Two rounds, as for the profiles: the second must hold what the first left.
   for (int round = 0; round < 2; ++round) {
-  if (round == 1) Warm(p);
-  HWND window = OpenCamera();
-  for (const std::string& text : entries) {
-    for (int field : {IDC_CIRCLE_SIZE_EDIT, IDC_ANGLE_EDIT}) {
-      if (!window) break;
-      HWND edit = GetDlgItem(window, field);
-      SetWindowTextA(edit, text.c_str());
-      simhost::PumpMessages(0);
-      // The key that commits the focused field.
-      SetFocus(edit);
-      SendMessageA(window, WM_CHAR, VK_RETURN, 0);
-      simhost::PumpMessages(0);
-      Ticks(1);
-      const int circle = TrackbarPos(window, IDC_CIRCLE_SIZE_BAR), angle = TrackbarPos(window, IDC_ANGLE_BAR);
-      if (circle < 0 || circle > 1000 || angle < 0 || angle > 1800 ||
-          ControlText(window, IDC_CIRCLE_SIZE_EDIT).size() > 127 || ControlText(window, IDC_ANGLE_EDIT).size() > 127) {
-        if (outOfRange < 5)
-          printf("  out of range after \"%.20s\" in %d: circle %d, angle %d\n", text.c_str(), field, circle, angle);
-        ++outOfRange;
+    if (round == 1) Warm(p);
+    HWND window = OpenCamera();
+    for (const std::string& text : entries) {
+      for (int field : {IDC_CIRCLE_SIZE_EDIT, IDC_ANGLE_EDIT}) {
+        if (!window) break;
+        HWND edit = GetDlgItem(window, field);
+        SetWindowTextA(edit, text.c_str());
+        simhost::PumpMessages(0);
+        // The key that commits the focused field.
+        SetFocus(edit);
+        SendMessageA(window, WM_CHAR, VK_RETURN, 0);
+        simhost::PumpMessages(0);
+        Ticks(1);
+        const int circle = TrackbarPos(window, IDC_CIRCLE_SIZE_BAR), angle = TrackbarPos(window, IDC_ANGLE_BAR);
+        if (circle < 0 || circle > 1000 || angle < 0 || angle > 1800 ||
+            ControlText(window, IDC_CIRCLE_SIZE_EDIT).size() > 127 ||
+            ControlText(window, IDC_ANGLE_EDIT).size() > 127) {
+          if (outOfRange < 5)
+            printf("  out of range after \"%.20s\" in %d: circle %d, angle %d\n", text.c_str(), field, circle, angle);
+          ++outOfRange;
+        }
+        ++entryCases;
       }
-      ++entryCases;
     }
-  }
-  CloseCamera();
+    CloseCamera();
 
-  // The settings dialog: each row typed and OK pressed; a refused OK is
-  // answered and the dialog cancelled.
-  std::vector<SettingsRow> all(std::begin(rows), std::end(rows));
-  all.insert(all.end(), std::begin(longRows), std::end(longRows));
-  for (const SettingsRow& row : all) {
-    const StoredValue speedBefore = ReadValue("F speed");
-    const int boxesBefore = boxesAnswered;
-    pendingRow = &row;
-    rowTyped = false;
-    simhost::Plugin().Config();
-    pendingRow = nullptr;
-    refused += boxesAnswered != boxesBefore;
-    const double x = ReadDouble("Offset X"), y = ReadDouble("Offset Y");
-    const DWORD speed = ReadDword("F speed");
-    if (!std::isfinite(x) || !std::isfinite(y) || speed < 10 || speed > 1000) {
-      printf("  unsound after OK of \"%.20s\" \"%.20s\" \"%.20s\" \"%.20s\": X %g Y %g F %lu\n", row.x, row.y, row.gap,
-             row.speed, x, y, speed);
-      ++unsound;
+    // The settings dialog: each row typed and OK pressed; a refused OK is
+    // answered and the dialog cancelled.
+    std::vector<SettingsRow> all(std::begin(rows), std::end(rows));
+    all.insert(all.end(), std::begin(longRows), std::end(longRows));
+    for (const SettingsRow& row : all) {
+      const StoredValue speedBefore = ReadValue("F speed");
+      const int boxesBefore = boxesAnswered;
+      pendingRow = &row;
+      rowTyped = false;
+      simhost::Plugin().Config();
+      pendingRow = nullptr;
+      refused += boxesAnswered != boxesBefore;
+      const double x = ReadDouble("Offset X"), y = ReadDouble("Offset Y");
+      const DWORD speed = ReadDword("F speed");
+      if (!std::isfinite(x) || !std::isfinite(y) || speed < 10 || speed > 1000) {
+        printf("  unsound after OK of \"%.20s\" \"%.20s\" \"%.20s\" \"%.20s\": X %g Y %g F %lu\n", row.x, row.y,
+               row.gap, row.speed, x, y, speed);
+        ++unsound;
+      }
+      // A refused OK saves nothing.
+      if (boxesAnswered != boxesBefore && !(ReadValue("F speed") == speedBefore)) ++unsound;
+      ++dialogCases;
+      Beat();
     }
-    // A refused OK saves nothing.
-    if (boxesAnswered != boxesBefore && !(ReadValue("F speed") == speedBefore)) ++unsound;
-    ++dialogCases;
-    Beat();
-  }
   }
   p.figures.push_back({"entry-field inputs (both fields, typed and committed)", entryCases});
   p.figures.push_back({"settings dialog rows", dialogCases});
@@ -822,8 +878,9 @@ bool IsWholeLine(const std::string& line, char axis, double expected) {
 void PhaseOffsetMove() {
   Phase p("offset-move: extreme and non-finite positions and offsets");
   const double inf = HUGE_VAL, nan = std::nan("");
-  const double positions[] = {nan, -nan, inf, -inf, 1e300, -1e300, 4.9e-324, -4.9e-324, DBL_MAX, -DBL_MAX,
-                              2.2250738585072014e-308, 0.0, -0.0, 1e15, -123.456789, 1e18};
+  const double positions[] = {
+      nan, -nan, inf,  -inf,        1e300, -1e300, 4.9e-324, -4.9e-324, DBL_MAX, -DBL_MAX, 2.2250738585072014e-308,
+      0.0, -0.0, 1e15, -123.456789, 1e18};
   const double offsets[] = {0.0, 1e300, -1e300, nan, inf, 4.9e-324, 1e-300, 5.5, -DBL_MAX, 1e16};
   const int positionCount = int(sizeof positions / sizeof positions[0]);
   const int offsetCount = int(sizeof offsets / sizeof offsets[0]);
