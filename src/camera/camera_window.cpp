@@ -261,8 +261,6 @@ void ReadWindowFrameMetrics() {
 
 bool CameraWindowExists() { return cameraWindow && IsWindow(cameraWindow); }
 
-void DeriveCameraWindowFrame(bool noSystemMenuBar) { SetCameraWindowFrame(!noSystemMenuBar); }
-
 bool CameraWindowHasFrame() { return (cameraWindowStyle & WS_DLGFRAME) != 0; }
 
 void SetCameraWindowFrame(bool frame) {
@@ -285,7 +283,7 @@ bool OpenCameraWindow(HINSTANCE resources, HWND owner) {
   // A failed opening has destroyed the window already.
   if (!CameraWindowExists()) return false;
   cameraWindowStyle = DWORD(GetWindowLongA(cameraWindow, GWL_STYLE));
-  DeriveCameraWindowFrame(WebCamSettings.NoSystemMenuBar != 0);
+  SetCameraWindowFrame(WebCamSettings.NoSystemMenuBar == 0);
   ApplyCameraWindowStyle(true);
   return true;
 }

@@ -23,9 +23,9 @@ bool OpenCameraWindow(HINSTANCE resources, HWND owner);
 bool CameraWindowExists();
 
 // The style word kept for the camera window. Its frame bit (WS_DLGFRAME,
-// the caption bar with the system menu) follows "No system menu bar"; the
-// settings dialog sets it and applies it to the window, if there is one.
-void DeriveCameraWindowFrame(bool noSystemMenuBar);
+// the caption bar with the system menu) is set when "No system menu bar" is
+// off; the settings dialog sets it and applies it to the window, if there
+// is one.
 bool CameraWindowHasFrame();
 void SetCameraWindowFrame(bool frame);
 // Writes the style word to the window (when asked) and redraws its frame.

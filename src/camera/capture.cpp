@@ -84,9 +84,6 @@ static void PlaceCaptureWindowAtOrigin(LONG width, LONG height) {
 }
 
 void DestroyCaptureWindow() {
-  // The painter lets go of it first: a handle of a destroyed window may
-  // come back for another window, and no pass may draw into that one.
-  DetachOverlayTarget();
   HWND capture = captureWindow;
   if (capture && IsWindow(capture)) DestroyWindow(capture);
   captureWindow = nullptr;

@@ -32,7 +32,10 @@ void OnVideoFormatButton(HWND cameraWindow);
 // has been shown): the camera window must end.
 bool OnVideoSourceButton(HWND cameraWindow);
 
-// Destroys the capture window, if any, and forgets its handle.
+// Destroys the capture window, if any, and forgets its handle. The painter
+// must have let go of it first (DetachOverlayTarget): a handle of a
+// destroyed window may come back for another window, and no pass may draw
+// into that one.
 void DestroyCaptureWindow();
 // Forgets the capture window of an earlier opening, which is gone.
 void ForgetCaptureWindow();

@@ -4,23 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-double OffsetTarget(double position, double offset, bool add) { return add ? position + offset : position - offset; }
+#include "camera/overlay_control_logic.h"
 
-// The C library writes the decimal mark of the current locale (a comma in a
-// German one, possibly more than one byte). "%.4f" always ends in the mark
-// and four digits, so whatever stands between the integer digits and those
-// four is the mark, and becomes a point.
-static bool UsePointAsDecimalMark(char* text) {
-  size_t length = strlen(text);
-  if (length < 6) return false;
-  char* fraction = text + length - 4;
-  char* mark = fraction;
-  while (mark > text && !(mark[-1] >= '0' && mark[-1] <= '9')) --mark;
-  if (mark == fraction) return false;
-  *mark = '.';
-  memmove(mark + 1, fraction, 5);  // four digits and the terminator
-  return true;
-}
+double OffsetTarget(double position, double offset, bool add) { return add ? position + offset : position - offset; }
 
 MoveLineCheck FormatMoveLine(char (&line)[GCodeLineSize], int32_t feedSpeed, char axis, double target) {
   line[0] = '\0';
@@ -32,7 +18,7 @@ MoveLineCheck FormatMoveLine(char (&line)[GCodeLineSize], int32_t feedSpeed, cha
   char wide[GCodeLineSize * 4];
   int length = snprintf(wide, sizeof wide, format, int(feedSpeed), target);
   if (length < 0 || size_t(length) >= sizeof wide) return MoveLineCheck::TooLong;
-  if (!UsePointAsDecimalMark(wide)) return MoveLineCheck::NotFinite;
+  UsePointAsDecimalMark(wide);
   if (strlen(wide) >= GCodeLineSize) return MoveLineCheck::TooLong;
   memcpy(line, wide, strlen(wide) + 1);
   return MoveLineCheck::Ok;

@@ -1,5 +1,6 @@
 #include "camera/overlay_control_logic.h"
 
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 
@@ -147,4 +148,15 @@ void FormatCommonDialogError(char (&text)[EntryTextSize], const char* name, unsi
     snprintf(text, sizeof text, "%s %s", name, codeName);
   else
     snprintf(text, sizeof text, "%s unknown error nmb:%ld", name, long(code));
+}
+
+void UsePointAsDecimalMark(char* text) {
+  const lconv* conventions = localeconv();
+  const char* mark = conventions && conventions->decimal_point ? conventions->decimal_point : ".";
+  if (mark[0] == '\0' || strcmp(mark, ".") == 0) return;
+  size_t markLength = strlen(mark);
+  char* found = strstr(text, mark);
+  if (!found) return;
+  *found = '.';
+  memmove(found + 1, found + markLength, strlen(found + markLength) + 1);
 }

@@ -73,3 +73,9 @@ int32_t CommittedAngleTenths(const char* text);
 
 // The report of a failed common dialog, for CommDlgExtendedError's code.
 void FormatCommonDialogError(char (&text)[EntryTextSize], const char* name, unsigned long code);
+
+// The C library writes numbers with the decimal mark of its current locale
+// (the host's process may have set a German one, with a comma); the numbers
+// the plug-in shows and sends always have a point. Replaces the first mark
+// in a text that one printf-style number was written into.
+void UsePointAsDecimalMark(char* text);

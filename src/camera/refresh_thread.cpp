@@ -41,7 +41,6 @@ static DWORD WINAPI RefreshThread(LPVOID) {
 
 RefreshStart StartRefreshThread() {
   StopRequested = 0;
-  RefreshEvent = nullptr;
   RefreshThreadHandle = nullptr;
   threadEnded = true;
   RefreshEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);

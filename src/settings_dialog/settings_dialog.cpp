@@ -116,7 +116,7 @@ static void ShowAxisBoxes(HWND dialog) {
 // The frame bit follows "No system menu bar" as at the camera window's
 // opening; the box is checked when the bar is off.
 static void ShowNoSystemMenuBar(HWND dialog) {
-  DeriveCameraWindowFrame(WebCamSettings.NoSystemMenuBar != 0);
+  SetCameraWindowFrame(WebCamSettings.NoSystemMenuBar == 0);
   Check(dialog, IDC_NO_SYSTEM_MENU_BAR, !CameraWindowHasFrame());
 }
 

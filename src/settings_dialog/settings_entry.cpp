@@ -1,7 +1,6 @@
 #include "settings_dialog/settings_entry.h"
 
 #include <charconv>
-#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
@@ -30,19 +29,6 @@ double LeadingDecimalNumber(const char* text) {
   std::from_chars_result r = std::from_chars(p, p + strlen(p), value, std::chars_format::general);
   if (r.ec != std::errc()) return 0.0;
   return negative ? -value : value;
-}
-
-// The C library writes the decimal mark of its current locale; the fields
-// always show a point.
-static void UsePointAsDecimalMark(char* text) {
-  const lconv* conventions = localeconv();
-  const char* mark = conventions && conventions->decimal_point ? conventions->decimal_point : ".";
-  if (mark[0] == '\0' || strcmp(mark, ".") == 0) return;
-  size_t markLength = strlen(mark);
-  char* found = strstr(text, mark);
-  if (!found) return;
-  *found = '.';
-  memmove(found + 1, found + markLength, strlen(found + markLength) + 1);
 }
 
 int FormatOffsetText(char (&text)[SettingsFieldSize], double value) {
