@@ -1,9 +1,8 @@
-// The aiming overlay: crosshair and circle drawn straight into the capture
-// window's device context after every frame and every control change.
+// The aiming overlay: crosshair and circle drawn into the capture window's
+// device context after every frame and every control change, and into a
+// picture of the frame by the same code.
 #include "overlay/overlay.h"
 
-#include "overlay/overlay_geometry.h"
-#include "overlay/readout.h"
 #include "store/settings.h"
 
 namespace {
@@ -42,24 +41,8 @@ COLORREF GroupColour(ColourGroup group) {
 int32_t Width(const RECT& r) { return r.right - r.left; }
 int32_t Height(const RECT& r) { return r.bottom - r.top; }
 
-// The area the overlay is centred in, with its origin at the capture
-// window's client origin. Read under the lock: the picture's rectangle is
-// replaced under it.
-OverlayArea CurrentOverlayArea(const OverlayCanvas& canvas) {
-  RECT capture = {}, camera = {};
-  bool windowRelative = WebCamSettings.CrosshairCentered != 0;
-  if (windowRelative) {
-    GetClientRect(canvas.target(), &capture);
-    GetClientRect(canvas.areaWindow(), &camera);
-  }
-  return SelectOverlayArea(windowRelative, WebCamSettings.PictureRect, Width(capture), Height(capture),
-                           Width(camera), Height(camera));
-}
-
-void DrawCrosshairAndCircle(const OverlayCanvas& canvas) {
-  HDC dc = canvas.dc();
+void DrawCrosshairAndCircle(HDC dc, const OverlayArea& area) {
   const float theta = WebCamSettings.CrosshairAngleDeg;
-  OverlayArea area = CurrentOverlayArea(canvas);
   OverlayGeometry g =
       ComputeOverlayGeometry(area.width, area.height, theta, WebCamSettings.CrosshairBroken != 0,
                              uint32_t(WebCamSettings.CrosshairGap), WebCamSettings.CircleSize);
@@ -85,17 +68,36 @@ bool CreateOverlayObjects() {
   return groups.CreateGroup(Index(ColourGroup::Crosshair), crosshair) && made;
 }
 
+// The origin of the area is the capture window's client origin.
+OverlayArea CurrentOverlayArea(const OverlayCanvas& canvas) {
+  RECT capture = {}, camera = {};
+  bool windowRelative = WebCamSettings.CrosshairCentered != 0;
+  if (windowRelative) {
+    GetClientRect(canvas.target(), &capture);
+    GetClientRect(canvas.areaWindow(), &camera);
+  }
+  return SelectOverlayArea(windowRelative, WebCamSettings.PictureRect, Width(capture), Height(capture),
+                           Width(camera), Height(camera));
+}
+
+void DrawOverlayInto(const OverlayCanvas& canvas, HDC dc, const OverlayArea& area,
+                     const ReadoutPositions* readout) {
+  if (readout) DrawReadoutLines(canvas, dc, *readout);
+  DrawCrosshairAndCircle(dc, area);
+}
+
 void DrawOverlay(bool drawReadout) {
   {
     OverlayCanvas canvas;
     if (!IsWindow(canvas.target())) return;  // nothing, not even the read-out
   }
-  // The read-out asks the host for the positions, so it takes the lock on
-  // its own; crosshair and circle are drawn over it.
-  if (drawReadout) DrawCoordinateReadout();
+  // The read-out asks the host for the positions before the lock is taken;
+  // crosshair and circle are drawn over its lines.
+  ReadoutPositions positions = {};
+  if (drawReadout) positions = ReadReadoutPositions();
 
   OverlayCanvas canvas;
-  if (canvas.dc()) DrawCrosshairAndCircle(canvas);
+  if (HDC dc = canvas.dc()) DrawOverlayInto(canvas, dc, CurrentOverlayArea(canvas), drawReadout ? &positions : nullptr);
 }
 
 bool ReplaceGroupPenAndBrush(ColourGroup group, COLORREF colour) {

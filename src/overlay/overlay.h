@@ -6,7 +6,9 @@
 
 #include <cstdint>
 
+#include "overlay/overlay_geometry.h"
 #include "overlay/painter.h"
+#include "overlay/readout.h"
 
 // The two colour groups of the overlay.
 enum class ColourGroup { Circle, Crosshair };
@@ -19,6 +21,20 @@ bool CreateOverlayObjects();
 // over whatever frame the capture window shows. Draws nothing while the
 // painter has no live capture window.
 void DrawOverlay(bool drawReadout);
+
+// The area the overlay is centred in, as the capture window shows it now;
+// under the lock `canvas` holds (the picture's rectangle is replaced under
+// it).
+OverlayArea CurrentOverlayArea(const OverlayCanvas& canvas);
+
+// The whole overlay, exactly as DrawOverlay draws it on the screen, into any
+// device context whose origin stands for the capture window's client origin
+// (the window's own, or a picture of the frame in memory): the read-out's
+// lines first when `readout` is given, then crosshair and circle, centred in
+// `area`. Under the lock `canvas` holds; the read-out's positions are read
+// before the lock is taken (ReadReadoutPositions).
+void DrawOverlayInto(const OverlayCanvas& canvas, HDC dc, const OverlayArea& area,
+                     const ReadoutPositions* readout);
 
 // A colour group changed: its pen and swatch brush are replaced by ones in
 // the new colour. Whether both could be made.

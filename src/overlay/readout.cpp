@@ -1,10 +1,7 @@
-// The coordinate read-out, drawn by the refresh thread over each frame while
-// "Show coords" is on.
+// The coordinate read-out, drawn over each frame while "Show coords" is on.
 #include "overlay/readout.h"
 
 #include "host/host_link.h"
-#include "overlay/painter.h"
-#include "overlay/readout_text.h"
 #include "store/settings.h"
 
 // Used only under the painter's lock (an OverlayCanvas), but for its
@@ -19,31 +16,29 @@ static bool AxisShown(int axis) {
   return flags[axis] != 0;
 }
 
-void DrawCoordinateReadout() {
-  // The host's callback is asked before the lock is taken: the host's
-  // thread may be waiting for the lock meanwhile.
-  bool shown[ReadoutAxisCount];
-  double values[ReadoutAxisCount] = {};
+ReadoutPositions ReadReadoutPositions() {
+  ReadoutPositions positions = {};
   for (int axis = 0; axis < ReadoutAxisCount; ++axis) {
-    shown[axis] = AxisShown(axis);
-    if (shown[axis] && HostCallbacks.GetDRO) values[axis] = HostCallbacks.GetDRO(ReadoutAxisDro(axis));
+    positions.shown[axis] = AxisShown(axis);
+    if (positions.shown[axis] && HostCallbacks.GetDRO)
+      positions.values[axis] = HostCallbacks.GetDRO(ReadoutAxisDro(axis));
   }
+  return positions;
+}
 
-  OverlayCanvas canvas;
-  if (HDC dc = canvas.dc()) {
-    HGDIOBJ oldFont = SelectObject(dc, OverlayFont);
-    TEXTMETRICA metrics = {};
-    GetTextMetricsA(dc, &metrics);
-    int32_t y = ReadoutTop;
-    for (int axis = 0; axis < ReadoutAxisCount; ++axis) {
-      if (!shown[axis]) continue;
-      y = NextReadoutRow(axis, y, metrics.tmHeight);
-      char line[ReadoutLineSize];
-      int length = FormatReadoutLine(line, axis, values[axis]);
-      TextOutA(dc, ReadoutLeft, y, line, length);
-    }
-    SelectObject(dc, oldFont);
+void DrawReadoutLines(const OverlayCanvas&, HDC dc, const ReadoutPositions& positions) {
+  HGDIOBJ oldFont = SelectObject(dc, OverlayFont);
+  TEXTMETRICA metrics = {};
+  GetTextMetricsA(dc, &metrics);
+  int32_t y = ReadoutTop;
+  for (int axis = 0; axis < ReadoutAxisCount; ++axis) {
+    if (!positions.shown[axis]) continue;
+    y = NextReadoutRow(axis, y, metrics.tmHeight);
+    char line[ReadoutLineSize];
+    int length = FormatReadoutLine(line, axis, positions.values[axis]);
+    TextOutA(dc, ReadoutLeft, y, line, length);
   }
+  SelectObject(dc, oldFont);
 }
 
 // The font lives until the library is unloaded.
