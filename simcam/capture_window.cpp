@@ -148,7 +148,41 @@ LRESULT OnSourceDialog() {
   return TRUE;
 }
 
-// Renders the picture at the format's size and shows it before returning.
+// WM_CAP_SET_CALLBACK_FRAME: lParam the callback, or 0 to remove it.
+LRESULT OnSetFrameCallback(HWND window, LPARAM callback) {
+  CaptureFrame* frame = FrameOf(window);
+  if (!frame) return FALSE;
+  frame->frameCallback = reinterpret_cast<CAPVIDEOCALLBACK>(callback);
+  return TRUE;
+}
+
+// Hands the frame to the window's frame callback as a driver does: a
+// VIDEOHDR whose data is the frame in the video format (24 bits, bottom row
+// first, rows padded to four bytes), the very pixels the window shows.
+void DeliverFrame(HWND window, const CaptureFrame& frame, long frameIndex) {
+  if (!frame.frameCallback) return;
+  const size_t stride = (size_t(frame.width) * 3 + 3) & ~size_t(3);
+  std::vector<unsigned char> data(stride * size_t(frame.height));
+  for (int y = 0; y < frame.height; ++y) {
+    const uint32_t* source = frame.pixels.data() + size_t(y) * size_t(frame.width);
+    unsigned char* row = data.data() + size_t(frame.height - 1 - y) * stride;
+    for (int x = 0; x < frame.width; ++x) {
+      row[3 * x] = static_cast<unsigned char>(source[x]);             // blue
+      row[3 * x + 1] = static_cast<unsigned char>(source[x] >> 8);    // green
+      row[3 * x + 2] = static_cast<unsigned char>(source[x] >> 16);   // red
+    }
+  }
+  VIDEOHDR header = {};
+  header.lpData = data.data();
+  header.dwBufferLength = DWORD(data.size());
+  header.dwBytesUsed = DWORD(data.size());
+  header.dwTimeCaptured = DWORD(frameIndex);
+  header.dwFlags = VHDR_DONE | VHDR_KEYFRAME;
+  frame.frameCallback(window, &header);
+}
+
+// Renders the picture at the format's size, hands it to the frame callback
+// and shows it before returning.
 LRESULT OnGrabFrame(HWND window) {
   CaptureFrame* frame = FrameOf(window);
   PictureRequest request = {};
@@ -175,6 +209,7 @@ LRESULT OnGrabFrame(HWND window) {
     RenderPicture(request, frame->pixels.data(), frame->width, frame->height);
     State.lastFrame = frame;
   }
+  DeliverFrame(window, *frame, request.frameIndex);
   HDC dc = GetDC(window);
   ShowFrame(window, dc, *frame);
   ReleaseDC(window, dc);
@@ -194,6 +229,7 @@ LRESULT AnswerRequest(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CAP_GET_VIDEOFORMAT: return OnGetVideoFormat(wParam, lParam);
     case WM_CAP_DRIVER_GET_CAPS: return OnGetCaps(wParam, lParam);
     case WM_CAP_GRAB_FRAME: return OnGrabFrame(window);
+    case WM_CAP_SET_CALLBACK_FRAME: return OnSetFrameCallback(window, lParam);
     case WM_CAP_DLG_VIDEOFORMAT: return OnFormatDialog();
     case WM_CAP_DLG_VIDEOSOURCE: return OnSourceDialog();
     default: return 0;

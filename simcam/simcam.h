@@ -12,11 +12,14 @@
 //
 // The capture window answers WM_CAP_DRIVER_CONNECT, WM_CAP_DRIVER_DISCONNECT,
 // WM_CAP_SET_PREVIEWRATE, WM_CAP_GET_VIDEOFORMAT, WM_CAP_DRIVER_GET_CAPS,
-// WM_CAP_SET_SCALE, WM_CAP_GRAB_FRAME, WM_CAP_DLG_VIDEOFORMAT and
-// WM_CAP_DLG_VIDEOSOURCE; any other capture message is logged and gets 0.
-// A grab renders the picture at the format's size and shows it at the client
-// origin before SendMessage returns; the client area right of and below the
-// frame is black. A grab without a format fails. The format dialog fails when
+// WM_CAP_SET_SCALE, WM_CAP_GRAB_FRAME, WM_CAP_SET_CALLBACK_FRAME,
+// WM_CAP_DLG_VIDEOFORMAT and WM_CAP_DLG_VIDEOSOURCE; any other capture
+// message is logged and gets 0.
+// A grab renders the picture at the format's size, hands it to the frame
+// callback when one is set (a VIDEOHDR with the frame in the video format:
+// 24 bits, bottom row first, the pixels the window shows) and shows it at the
+// client origin before SendMessage returns; the client area right of and
+// below the frame is black. A grab without a format fails. The format dialog fails when
 // the driver has none.
 #pragma once
 #include <windows.h>

@@ -13,11 +13,13 @@
 constexpr int DriverIndexCount = 10;
 constexpr int CaptureMessageCount = WM_CAP_END - WM_CAP_START + 1;
 
-// The last grabbed frame of one capture window, 0x00RRGGBB top row first.
+// The last grabbed frame of one capture window, 0x00RRGGBB top row first,
+// and the frame callback the window's user set (WM_CAP_SET_CALLBACK_FRAME).
 struct CaptureFrame {
   std::vector<uint32_t> pixels;
   int width = 0;
   int height = 0;
+  CAPVIDEOCALLBACK frameCallback = nullptr;
 };
 
 struct SimCamState {

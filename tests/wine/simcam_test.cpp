@@ -248,6 +248,55 @@ TEST_F(SimCamTest, GrabShowsTheFrameAndBlackBeyondIt) {
   EXPECT_EQ(Black, PixelAt(0, 368));
 }
 
+// What the frame callback received, as a driver hands it over.
+struct DeliveredFrame {
+  HWND window = nullptr;
+  std::vector<unsigned char> data;
+  DWORD flags = 0;
+  int calls = 0;
+} Delivered;
+
+LRESULT CALLBACK OnFrame(HWND window, LPVIDEOHDR header) {
+  Delivered.window = window;
+  Delivered.data.assign(header->lpData, header->lpData + header->dwBytesUsed);
+  Delivered.flags = header->dwFlags;
+  ++Delivered.calls;
+  return TRUE;
+}
+
+// While a frame callback is set, each grab hands it the frame in the video
+// format (24 bits, bottom row first, rows padded to four bytes): the very
+// pixels the window shows. Without one, nothing is called.
+TEST_F(SimCamTest, GrabHandsTheFrameToTheFrameCallbackInTheVideoFormat) {
+  api_.SetFormat(318, 240, 0);  // rows of 954 bytes, padded to 956
+  api_.SetPicture(SimCamTestPattern, 0);
+  Delivered = DeliveredFrame();
+  EXPECT_TRUE(Send(WM_CAP_SET_CALLBACK_FRAME, 0, LPARAM(OnFrame)));
+  EXPECT_TRUE(Send(WM_CAP_GRAB_FRAME));
+  EXPECT_TRUE(Send(WM_CAP_GRAB_FRAME));  // the marker moves on
+  ASSERT_EQ(2, Delivered.calls);
+  EXPECT_EQ(capture_, Delivered.window);
+  EXPECT_EQ(DWORD(VHDR_DONE | VHDR_KEYFRAME), Delivered.flags);
+  const size_t stride = 956;
+  ASSERT_EQ(stride * 240, Delivered.data.size());
+  const ClientPixels shown = ReadClientPixels(capture_);
+  ASSERT_GE(shown.width, 318);
+  ASSERT_GE(shown.height, 240);
+  int wrong = 0;
+  for (int y = 0; y < 240; ++y) {
+    for (int x = 0; x < 318; ++x) {
+      const unsigned char* p = Delivered.data.data() + size_t(239 - y) * stride + size_t(x) * 3;
+      const COLORREF delivered = RGB(p[2], p[1], p[0]);
+      if (delivered != shown.At(x, y) || delivered != api_.FramePixel(x, y)) ++wrong;
+    }
+  }
+  EXPECT_EQ(0, wrong) << "delivered pixels that differ from the shown frame";
+
+  EXPECT_TRUE(Send(WM_CAP_SET_CALLBACK_FRAME, 0, 0));
+  EXPECT_TRUE(Send(WM_CAP_GRAB_FRAME));
+  EXPECT_EQ(2, Delivered.calls);
+}
+
 double CallbackX = 0, CallbackY = 0;
 std::vector<int> CallbackDros;
 double __cdecl ReadDro(int dro) {
