@@ -1,7 +1,7 @@
 // The camera window: a modeless dialog owned by the host's main window. Its
 // dialog procedure only dispatches; the capture driver lives in capture.cpp,
-// the overlay controls in overlay_controls.cpp and the offset move in
-// offset_move.cpp.
+// the overlay controls in overlay_controls.cpp, the offset move in
+// offset_move.cpp and the picture commands in picture_commands.cpp.
 #include "camera/camera_window.h"
 
 #include <richedit.h>
@@ -11,6 +11,7 @@
 #include "camera/capture.h"
 #include "camera/offset_move.h"
 #include "camera/overlay_controls.h"
+#include "camera/picture_commands.h"
 #include "camera/refresh_thread.h"
 #include "overlay/overlay.h"
 #include "store/registry.h"
@@ -195,6 +196,12 @@ static BOOL OnCommand(HWND window, WPARAM wParam) {
       return FALSE;
     case IDC_CLOSE:
       EndCameraWindow(window, WindowEnd::Closed);
+      return TRUE;
+    case IDM_SAVE_PICTURE:
+      OnSavePicture(window);
+      return TRUE;
+    case IDM_COPY_PICTURE:
+      OnCopyPicture(window);
       return TRUE;
   }
   return FALSE;

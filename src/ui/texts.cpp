@@ -51,6 +51,15 @@ const TextPair TextTable[TextCount] = {
     {"Eine Position oder ein Offset ist keine g\xFC" "ltige Zahl.", "A position or an offset is not a valid number."},
     {"Die Zielposition ist zu gro\xDF" " f\xFC" "r eine G-Code-Zeile.",
      "The target position is too large for a G-code line."},
+    {"PNG (*.png)", "PNG (*.png)"},
+    {"Das Bild wurde nicht gespeichert.", "The picture was not saved."},
+    {"Das Bild wurde nicht in die Zwischenablage kopiert.", "The picture was not copied to the clipboard."},
+    {"Die Kamera hat kein Bild geliefert.", "The camera delivered no frame."},
+    {"F\xFC" "r das Bild ist nicht genug Speicher frei.", "There is not enough memory for the picture."},
+    {"Die Bildbibliothek des Systems (GDI+, gdiplus.dll) fehlt.",
+     "The system's image library (GDI+, gdiplus.dll) is missing."},
+    {"Das Bild konnte nicht als PNG kodiert werden.", "The picture could not be encoded as PNG."},
+    {"Der Dialog \"Speichern unter\" konnte nicht ge\xF6" "ffnet werden.", "The Save As dialog could not be opened."},
 };
 
 const char* Text(TextId id) {

@@ -49,6 +49,16 @@ enum TextId {
   TxtMoveYNotMade,
   TxtMoveNotFinite,
   TxtMoveLineTooLong,
+  // "Save picture..." and "Copy picture": the Save As dialog's filter, what
+  // was not done, then why.
+  TxtPictureFilter,
+  TxtPictureNotSaved,
+  TxtPictureNotCopied,
+  TxtPictureNoFrame,
+  TxtPictureNoMemory,
+  TxtImageLibraryMissing,
+  TxtPictureNotEncoded,
+  TxtSaveDialogFailed,
   TextCount
 };
 

@@ -18,7 +18,7 @@ struct LanguageScope {
 // Every pair, German first, byte for byte: the umlauts and the sharp s are
 // single Windows-1252 bytes, and the texts keep their exact spelling
 // (misspellings, doubled words, blanks, line feeds). Forty pairs of the
-// windows and boxes, then four of the offset move's refusals.
+// windows and boxes, then four of the offset move's refusals and eight of the picture commands.
 TEST(Texts, EveryPairByteForByte) {
   struct Row {
     TextId id;
@@ -69,6 +69,14 @@ TEST(Texts, EveryPairByteForByte) {
       {TxtMoveYNotMade, "Der Fr\xE4" "skopf wurde nur in X verfahren, nicht in Y.", "The mill head was moved in X only, not in Y."},
       {TxtMoveNotFinite, "Eine Position oder ein Offset ist keine g\xFC" "ltige Zahl.", "A position or an offset is not a valid number."},
       {TxtMoveLineTooLong, "Die Zielposition ist zu gro\xDF" " f\xFC" "r eine G-Code-Zeile.", "The target position is too large for a G-code line."},
+      {TxtPictureFilter, "PNG (*.png)", "PNG (*.png)"},
+      {TxtPictureNotSaved, "Das Bild wurde nicht gespeichert.", "The picture was not saved."},
+      {TxtPictureNotCopied, "Das Bild wurde nicht in die Zwischenablage kopiert.", "The picture was not copied to the clipboard."},
+      {TxtPictureNoFrame, "Die Kamera hat kein Bild geliefert.", "The camera delivered no frame."},
+      {TxtPictureNoMemory, "F\xFC" "r das Bild ist nicht genug Speicher frei.", "There is not enough memory for the picture."},
+      {TxtImageLibraryMissing, "Die Bildbibliothek des Systems (GDI+, gdiplus.dll) fehlt.", "The system's image library (GDI+, gdiplus.dll) is missing."},
+      {TxtPictureNotEncoded, "Das Bild konnte nicht als PNG kodiert werden.", "The picture could not be encoded as PNG."},
+      {TxtSaveDialogFailed, "Der Dialog \"Speichern unter\" konnte nicht ge\xF6" "ffnet werden.", "The Save As dialog could not be opened."},
   };
   ASSERT_EQ(sizeof rows / sizeof rows[0], size_t(TextCount));
   EXPECT_EQ(LanguageIndex, 0) << "German at load";

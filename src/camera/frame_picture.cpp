@@ -1,0 +1,189 @@
+// The picture is taken from the driver's own delivery of a frame: during
+// one grab the capture window's frame callback receives the frame in the
+// driver's video format (whatever its compression), and DrawDib turns it
+// into pixels in memory. The callback is set only for that grab, so a
+// window on which nobody takes a picture sends the driver nothing new, and
+// the operator's clipboard is never touched.
+#include "camera/frame_picture.h"
+
+#include <vfw.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "camera/capture.h"
+#include "overlay/overlay.h"
+#include "store/settings.h"
+
+namespace {
+
+// Larger sides are no camera's frame; the picture's bitmap would not fit
+// the 32-bit sizes.
+const LONG MaxPictureSide = 16384;
+
+// The frame the callback received during the grab: the driver's bytes.
+// Written and read only on the host's thread, which answers the grab.
+std::vector<unsigned char> DeliveredFrame;
+bool FrameDelivered = false;
+
+LRESULT CALLBACK OnFrameDelivered(HWND, LPVIDEOHDR header) {
+  if (!header || !header->lpData) return TRUE;
+  DWORD used = header->dwBytesUsed ? header->dwBytesUsed : header->dwBufferLength;
+  DeliveredFrame.assign(header->lpData, header->lpData + used);
+  FrameDelivered = true;
+  return TRUE;
+}
+
+// DrawDib of msvfw32.dll, which draws a frame of any format the system has a
+// decompressor for. Loaded only while a picture is taken: a library that is
+// loaded with webcam.dll would be loaded and let go with every load of the
+// plug-in, and Wine's leaves handles behind each time.
+struct DrawDibLibrary {
+  typedef HDRAWDIB(VFWAPI* OpenFn)();
+  typedef BOOL(VFWAPI* CloseFn)(HDRAWDIB);
+  typedef BOOL(VFWAPI* DrawFn)(HDRAWDIB, HDC, int, int, int, int, LPBITMAPINFOHEADER, LPVOID, int, int, int, int,
+                               UINT);
+  HMODULE module = nullptr;
+  OpenFn Open = nullptr;
+  CloseFn Close = nullptr;
+  DrawFn Draw = nullptr;
+
+  ~DrawDibLibrary() {
+    if (module) FreeLibrary(module);
+  }
+  bool Load() {
+    module = LoadLibraryA("msvfw32.dll");
+    if (!module) return false;
+    Open = reinterpret_cast<OpenFn>(reinterpret_cast<void*>(GetProcAddress(module, "DrawDibOpen")));
+    Close = reinterpret_cast<CloseFn>(reinterpret_cast<void*>(GetProcAddress(module, "DrawDibClose")));
+    Draw = reinterpret_cast<DrawFn>(reinterpret_cast<void*>(GetProcAddress(module, "DrawDibDraw")));
+    return Open && Close && Draw;
+  }
+};
+
+// The video format as the driver reports it: a BITMAPINFOHEADER followed by
+// whatever the format carries (colour table, codec data). Empty when there
+// is none.
+std::vector<unsigned char> ReadFormat(HWND capture) {
+  std::vector<unsigned char> format;
+  LRESULT size = SendMessageA(capture, WM_CAP_GET_VIDEOFORMAT, 0, 0);
+  if (size < LRESULT(sizeof(BITMAPINFOHEADER))) return format;
+  format.resize(size_t(size));
+  LRESULT got = SendMessageA(capture, WM_CAP_GET_VIDEOFORMAT, WPARAM(size), LPARAM(format.data()));
+  if (got < LRESULT(sizeof(BITMAPINFOHEADER))) format.clear();
+  return format;
+}
+
+// One grab with the frame callback set, taken off again at once.
+bool GrabDeliveredFrame(HWND capture) {
+  DeliveredFrame.clear();
+  FrameDelivered = false;
+  if (!SendMessageA(capture, WM_CAP_SET_CALLBACK_FRAME, 0, LPARAM(OnFrameDelivered))) return false;
+  LRESULT grabbed = SendMessageA(capture, WM_CAP_GRAB_FRAME, 0, 0);
+  SendMessageA(capture, WM_CAP_SET_CALLBACK_FRAME, 0, 0);
+  return grabbed && FrameDelivered;
+}
+
+// Bytes an uncompressed frame of this header needs.
+size_t UncompressedSize(const BITMAPINFOHEADER& h) {
+  LONG height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+  return size_t((size_t(h.biWidth) * h.biBitCount + 31) / 32 * 4) * size_t(height);
+}
+
+}  // namespace
+
+FramePicture::~FramePicture() { Release(); }
+
+void FramePicture::Release() {
+  if (dc_) {
+    SelectObject(dc_, oldBitmap_);
+    DeleteDC(dc_);
+  }
+  if (bitmap_) DeleteObject(bitmap_);
+  dc_ = nullptr;
+  bitmap_ = nullptr;
+  oldBitmap_ = nullptr;
+  bits_ = nullptr;
+  header_ = {};
+}
+
+bool FramePicture::Allocate(LONG width, LONG height) {
+  Release();
+  header_.biSize = sizeof header_;
+  header_.biWidth = width;
+  header_.biHeight = height;  // bottom row first
+  header_.biPlanes = 1;
+  header_.biBitCount = 24;
+  header_.biCompression = BI_RGB;
+  header_.biSizeImage = DWORD((width * 3 + 3) & ~3) * DWORD(height);
+  BITMAPINFO info = {};
+  info.bmiHeader = header_;
+  dc_ = CreateCompatibleDC(nullptr);
+  if (dc_) bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
+  if (!dc_ || !bitmap_ || !bits_) {
+    Release();
+    return false;
+  }
+  oldBitmap_ = SelectObject(dc_, bitmap_);
+  return true;
+}
+
+PictureTaking FramePicture::Take() {
+  Release();
+  HWND capture = CaptureWindow;
+  if (!capture || !IsWindow(capture)) return PictureTaking::NoFrame;
+  std::vector<unsigned char> format = ReadFormat(capture);
+  if (format.empty()) return PictureTaking::NoFrame;
+  BITMAPINFOHEADER* frameHeader = reinterpret_cast<BITMAPINFOHEADER*>(format.data());
+  const LONG width = frameHeader->biWidth;
+  const LONG height = frameHeader->biHeight < 0 ? -frameHeader->biHeight : frameHeader->biHeight;
+  if (width <= 0 || height <= 0 || width > MaxPictureSide || height > MaxPictureSide) return PictureTaking::NoFrame;
+
+  PictureTaking taken = GrabDeliveredFrame(capture) ? DrawFrame(frameHeader) : PictureTaking::NoFrame;
+  DeliveredFrame.clear();
+
+  // The grab replaced the window's picture: the overlay goes back over it,
+  // and over the picture's copy of the frame with the same read-out
+  // positions, asked before the painter's lock is taken.
+  const bool readout = WebCamSettings.ShowCoords != 0;
+  ReadoutPositions positions = {};
+  if (readout) positions = ReadReadoutPositions();
+  {
+    OverlayCanvas canvas;
+    if (IsWindow(canvas.target())) {
+      const OverlayArea area = CurrentOverlayArea(canvas);
+      if (HDC screen = canvas.dc()) DrawOverlayInto(canvas, screen, area, readout ? &positions : nullptr);
+      if (taken == PictureTaking::Taken) DrawOverlayInto(canvas, dc_, area, readout ? &positions : nullptr);
+    } else {
+      taken = PictureTaking::NoFrame;  // the window went meanwhile
+    }
+  }
+  GdiFlush();
+  if (taken != PictureTaking::Taken) Release();
+  return taken;
+}
+
+// The delivered frame, in the driver's format, drawn into a new picture of
+// the frame's size.
+PictureTaking FramePicture::DrawFrame(BITMAPINFOHEADER* frameHeader) {
+  const LONG width = frameHeader->biWidth;
+  const LONG height = frameHeader->biHeight < 0 ? -frameHeader->biHeight : frameHeader->biHeight;
+  // An uncompressed frame must hold every row it claims; a compressed one is
+  // as long as the driver says.
+  if (frameHeader->biCompression == BI_RGB || frameHeader->biCompression == BI_BITFIELDS) {
+    const size_t size = UncompressedSize(*frameHeader);
+    if (DeliveredFrame.size() < size) return PictureTaking::NotDrawn;
+    if (frameHeader->biSizeImage == 0) frameHeader->biSizeImage = DWORD(size);
+  } else {
+    frameHeader->biSizeImage = DWORD(DeliveredFrame.size());
+  }
+  if (!Allocate(width, height)) return PictureTaking::NoMemory;
+  DrawDibLibrary drawDib;
+  if (!drawDib.Load()) return PictureTaking::NotDrawn;
+  HDRAWDIB session = drawDib.Open();
+  if (!session) return PictureTaking::NoMemory;
+  BOOL drawn = drawDib.Draw(session, dc_, 0, 0, width, height, frameHeader, DeliveredFrame.data(), 0, 0, width,
+                            height, 0);
+  drawDib.Close(session);
+  return drawn ? PictureTaking::Taken : PictureTaking::NotDrawn;
+}
