@@ -7,6 +7,7 @@
 #include "harness.h"
 
 #include <commdlg.h>
+#include <vfw.h>
 
 #include <cstdio>
 #include <cstring>
@@ -303,6 +304,17 @@ HMODULE WINAPI LoadLibraryWithoutGdiPlus(LPCSTR name) {
     return nullptr;
   }
   return realLoadLibrary(name);
+}
+
+// GdipSaveImageToStream as the plug-in finds it: one that fails.
+decltype(&GetProcAddress) realGetProcAddress = nullptr;
+
+int WINAPI FailingSaveImageToStream(void*, void*, const void*, const void*) { return 1; /* GenericError */ }
+
+FARPROC WINAPI GetProcAddressWithFailingEncoder(HMODULE module, LPCSTR name) {
+  if (HIWORD(reinterpret_cast<ULONG_PTR>(name)) && strcmp(name, "GdipSaveImageToStream") == 0)
+    return reinterpret_cast<FARPROC>(FailingSaveImageToStream);
+  return realGetProcAddress(module, name);
 }
 
 // ---------------------------------------------------------------- the fixture
@@ -639,6 +651,60 @@ TEST_F(PictureTest, CopiedToTheClipboardAsTheWindowShowsIt) {
   ExpectPictureAsShown(picture, shown, ShownPart());
 }
 
+// What a picture asks of the driver, and a driver that cannot give one:
+// the format, the frame callback set for exactly one grab and taken off
+// again. A refused request gives the box, and the clipboard stays as it was.
+TEST_F(PictureTest, DriverRequestsOfAPictureAndTheirFailures) {
+  Open();
+  const LRESULT formatSize = LRESULT(sizeof(BITMAPINFOHEADER));
+  const struct Row {
+    const char* name;
+    UINT failing;  // 0: none
+    std::vector<CaptureRequestRow> requests;
+  } rows[] = {
+      {"every request answered",
+       0,
+       {{WM_CAP_GET_VIDEOFORMAT, 0, false, formatSize},
+        {WM_CAP_GET_VIDEOFORMAT, WPARAM(formatSize), true, formatSize},
+        {WM_CAP_SET_CALLBACK_FRAME, 0, true, TRUE},
+        {WM_CAP_GRAB_FRAME, 0, false, TRUE},
+        {WM_CAP_SET_CALLBACK_FRAME, 0, false, TRUE}}},
+      {"no format", WM_CAP_GET_VIDEOFORMAT, {{WM_CAP_GET_VIDEOFORMAT, 0, false, 0}}},
+      {"no frame callback",
+       WM_CAP_SET_CALLBACK_FRAME,
+       {{WM_CAP_GET_VIDEOFORMAT, 0, false, formatSize},
+        {WM_CAP_GET_VIDEOFORMAT, WPARAM(formatSize), true, formatSize},
+        {WM_CAP_SET_CALLBACK_FRAME, 0, true, 0}}},
+      {"no grab",
+       WM_CAP_GRAB_FRAME,
+       {{WM_CAP_GET_VIDEOFORMAT, 0, false, formatSize},
+        {WM_CAP_GET_VIDEOFORMAT, WPARAM(formatSize), true, formatSize},
+        {WM_CAP_SET_CALLBACK_FRAME, 0, true, TRUE},
+        {WM_CAP_GRAB_FRAME, 0, false, 0},
+        {WM_CAP_SET_CALLBACK_FRAME, 0, false, TRUE}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
+    if (row.failing) cam_.SetFailing(row.failing, 1);
+    cam_.ClearRequests();
+    boxes::Clear();
+    Command(IDM_COPY_PICTURE);
+    if (row.failing) cam_.SetFailing(row.failing, 0);
+    EXPECT_TRUE(SameSequence(CaptureRequests(), row.requests));
+    if (row.failing) {
+      EXPECT_TRUE(BoxesShown({{ErrorCaption, "The picture was not copied to the clipboard.\nThe camera delivered no frame.",
+                               BoxIcon::Error, {IDOK}, BoxModality::Application}}));
+      EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB));
+    } else {
+      EXPECT_TRUE(BoxesShown({}));
+      EXPECT_TRUE(IsClipboardFormatAvailable(CF_DIB));
+    }
+  }
+}
+
 struct ClipboardHolder {
   HANDLE opened, release;
 };
@@ -705,6 +771,25 @@ TEST_F(PictureTest, ImageLibraryMissingGivesTheBoxAndThePlugInRunsOn) {
   Command(IDM_COPY_PICTURE);
   EXPECT_TRUE(BoxesShown({}));
   EXPECT_TRUE(IsClipboardFormatAvailable(CF_DIB));
+}
+
+// The library is there but does not encode: the box says so before any
+// dialog, and nothing is written.
+TEST_F(PictureTest, PictureTheLibraryCannotEncodeGivesTheBox) {
+  ImportPatch find(simhost::PluginModule(), "kernel32.dll", "GetProcAddress",
+                   reinterpret_cast<const void*>(GetProcAddressWithFailingEncoder));
+  ASSERT_TRUE(find.applied());
+  realGetProcAddress = find.original<decltype(&GetProcAddress)>();
+  ImportPatch save(simhost::PluginModule(), "comdlg32.dll", "GetSaveFileNameA",
+                   reinterpret_cast<const void*>(AnswerSaveFileName));
+  ASSERT_TRUE(save.applied());
+  Open();
+  answer.path = folder_.File("never.png");
+  Command(IDM_SAVE_PICTURE);
+  EXPECT_TRUE(BoxesShown({{ErrorCaption, "The picture was not saved.\nThe picture could not be encoded as PNG.",
+                           BoxIcon::Error, {IDOK}, BoxModality::Application}}));
+  EXPECT_EQ(0, request.calls) << "the dialog opened for nothing";
+  EXPECT_TRUE(FilesIn(folder_.path).empty());
 }
 
 }  // namespace
