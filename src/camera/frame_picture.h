@@ -9,7 +9,7 @@ enum class PictureTaking {
   Taken,
   NoFrame,   // no capture window, no video format, or the driver delivered no frame
   NoMemory,  // the picture's bitmap or device context could not be made
-  NotDrawn,  // the frame could not be drawn into the picture
+  NotDrawn,  // the frame could not be drawn into the picture (too short, no DrawDib, no decompressor)
 };
 
 // 24 bits per pixel, BI_RGB, bottom row first, rows padded to four bytes:

@@ -39,8 +39,8 @@ bool TakePicture(FramePicture* picture, TextId notDone) {
   switch (picture->Take()) {
     case PictureTaking::Taken: return true;
     case PictureTaking::NoMemory: ShowPictureFailure(notDone, Text(TxtPictureNoMemory)); return false;
-    case PictureTaking::NoFrame:
-    case PictureTaking::NotDrawn: ShowPictureFailure(notDone, Text(TxtPictureNoFrame)); return false;
+    case PictureTaking::NoFrame: ShowPictureFailure(notDone, Text(TxtPictureNoFrame)); return false;
+    case PictureTaking::NotDrawn: ShowPictureFailure(notDone, Text(TxtPictureNotDrawn)); return false;
   }
   return false;
 }

@@ -38,6 +38,28 @@ typedef GpStatus(WINAPI* EncodersSizeFn)(UINT*, UINT*);
 typedef GpStatus(WINAPI* EncodersFn)(UINT, UINT, GpCodecInfo*);
 typedef GpStatus(WINAPI* SaveToStreamFn)(void*, IStream*, const CLSID*, const void*);
 
+// Windows XP keeps gdiplus.dll only as a side-by-side assembly, found
+// through an activation context that names it: the library's own manifest
+// (resource 3, which the loader does not read) is activated around the
+// load. Where that context cannot be made, the ordinary search is tried.
+HMODULE LoadGdiPlusModule() {
+  HMODULE self = nullptr;
+  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     reinterpret_cast<LPCSTR>(&LoadGdiPlusModule), &self);
+  ACTCTXA context = {};
+  context.cbSize = sizeof context;
+  context.dwFlags = ACTCTX_FLAG_HMODULE_VALID | ACTCTX_FLAG_RESOURCE_NAME_VALID;
+  context.hModule = self;
+  context.lpResourceName = MAKEINTRESOURCEA(3);
+  HANDLE activation = self ? CreateActCtxA(&context) : INVALID_HANDLE_VALUE;
+  ULONG_PTR cookie = 0;
+  const bool activated = activation != INVALID_HANDLE_VALUE && ActivateActCtx(activation, &cookie);
+  HMODULE module = LoadLibraryA("gdiplus.dll");
+  if (activated) DeactivateActCtx(0, cookie);
+  if (activation != INVALID_HANDLE_VALUE) ReleaseActCtx(activation);
+  return module;
+}
+
 struct GdiPlus {
   HMODULE module = nullptr;
   StartupFn Startup = nullptr;
@@ -57,7 +79,7 @@ struct GdiPlus {
     return *target != nullptr;
   }
   bool Load() {
-    module = LoadLibraryA("gdiplus.dll");
+    module = LoadGdiPlusModule();
     if (!module) return false;
     bool found = Resolve("GdiplusStartup", &Startup);
     found &= Resolve("GdiplusShutdown", &Shutdown);

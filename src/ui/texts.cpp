@@ -55,6 +55,7 @@ const TextPair TextTable[TextCount] = {
     {"Das Bild wurde nicht gespeichert.", "The picture was not saved."},
     {"Das Bild wurde nicht in die Zwischenablage kopiert.", "The picture was not copied to the clipboard."},
     {"Die Kamera hat kein Bild geliefert.", "The camera delivered no frame."},
+    {"Das Bild der Kamera konnte nicht gezeichnet werden.", "The camera's frame could not be drawn."},
     {"F\xFC" "r das Bild ist nicht genug Speicher frei.", "There is not enough memory for the picture."},
     {"Die Bildbibliothek des Systems (GDI+, gdiplus.dll) fehlt.",
      "The system's image library (GDI+, gdiplus.dll) is missing."},

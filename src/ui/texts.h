@@ -55,6 +55,7 @@ enum TextId {
   TxtPictureNotSaved,
   TxtPictureNotCopied,
   TxtPictureNoFrame,
+  TxtPictureNotDrawn,
   TxtPictureNoMemory,
   TxtImageLibraryMissing,
   TxtPictureNotEncoded,

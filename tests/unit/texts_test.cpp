@@ -18,7 +18,7 @@ struct LanguageScope {
 // Every pair, German first, byte for byte: the umlauts and the sharp s are
 // single Windows-1252 bytes, and the texts keep their exact spelling
 // (misspellings, doubled words, blanks, line feeds). Forty pairs of the
-// windows and boxes, then four of the offset move's refusals and eight of the picture commands.
+// windows and boxes, then four of the offset move's refusals and nine of the picture commands.
 TEST(Texts, EveryPairByteForByte) {
   struct Row {
     TextId id;
@@ -73,6 +73,7 @@ TEST(Texts, EveryPairByteForByte) {
       {TxtPictureNotSaved, "Das Bild wurde nicht gespeichert.", "The picture was not saved."},
       {TxtPictureNotCopied, "Das Bild wurde nicht in die Zwischenablage kopiert.", "The picture was not copied to the clipboard."},
       {TxtPictureNoFrame, "Die Kamera hat kein Bild geliefert.", "The camera delivered no frame."},
+      {TxtPictureNotDrawn, "Das Bild der Kamera konnte nicht gezeichnet werden.", "The camera's frame could not be drawn."},
       {TxtPictureNoMemory, "F\xFC" "r das Bild ist nicht genug Speicher frei.", "There is not enough memory for the picture."},
       {TxtImageLibraryMissing, "Die Bildbibliothek des Systems (GDI+, gdiplus.dll) fehlt.", "The system's image library (GDI+, gdiplus.dll) is missing."},
       {TxtPictureNotEncoded, "Das Bild konnte nicht als PNG kodiert werden.", "The picture could not be encoded as PNG."},

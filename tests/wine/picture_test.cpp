@@ -297,11 +297,35 @@ BOOL WINAPI AnswerSaveFileName(OPENFILENAMEA* ofn) {
 decltype(&LoadLibraryA) realLoadLibrary = nullptr;
 int gdiplusLoadsRefused = 0;
 
+HMODULE WINAPI LoadLibraryWithoutDrawDib(LPCSTR name) {
+  if (name && lstrcmpiA(name, "msvfw32.dll") == 0) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
+  return realLoadLibrary(name);
+}
+
 HMODULE WINAPI LoadLibraryWithoutGdiPlus(LPCSTR name) {
   if (name && lstrcmpiA(name, "gdiplus.dll") == 0) {
     ++gdiplusLoadsRefused;
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
+  }
+  return realLoadLibrary(name);
+}
+
+// LoadLibraryA that notes whether, when GDI+ is asked for, the active
+// activation context redirects gdiplus.dll to the side-by-side assembly (on
+// Windows XP the only place it is).
+int gdiplusLoads = 0, gdiplusLoadsRedirected = 0;
+
+HMODULE WINAPI LoadLibraryNotingContext(LPCSTR name) {
+  if (name && lstrcmpiA(name, "gdiplus.dll") == 0) {
+    ++gdiplusLoads;
+    ACTCTX_SECTION_KEYED_DATA data = {};
+    data.cbSize = sizeof data;
+    if (FindActCtxSectionStringA(0, nullptr, ACTIVATION_CONTEXT_SECTION_DLL_REDIRECTION, "gdiplus.dll", &data))
+      ++gdiplusLoadsRedirected;
   }
   return realLoadLibrary(name);
 }
@@ -771,6 +795,52 @@ TEST_F(PictureTest, ImageLibraryMissingGivesTheBoxAndThePlugInRunsOn) {
   Command(IDM_COPY_PICTURE);
   EXPECT_TRUE(BoxesShown({}));
   EXPECT_TRUE(IsClipboardFormatAvailable(CF_DIB));
+}
+
+// Without DrawDib (msvfw32.dll) no frame can be drawn: both commands say
+// so, and the clipboard stays as it was.
+TEST_F(PictureTest, NoDrawDibGivesTheBoxForBothCommands) {
+  ImportPatch load(simhost::PluginModule(), "kernel32.dll", "LoadLibraryA",
+                   reinterpret_cast<const void*>(LoadLibraryWithoutDrawDib));
+  ASSERT_TRUE(load.applied());
+  realLoadLibrary = load.original<decltype(&LoadLibraryA)>();
+  ImportPatch save(simhost::PluginModule(), "comdlg32.dll", "GetSaveFileNameA",
+                   reinterpret_cast<const void*>(AnswerSaveFileName));
+  ASSERT_TRUE(save.applied());
+  Open();
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  CloseClipboard();
+  answer.path = folder_.File("never.png");
+  Command(IDM_SAVE_PICTURE);
+  Command(IDM_COPY_PICTURE);
+  EXPECT_TRUE(BoxesShown({{ErrorCaption, "The picture was not saved.\nThe camera's frame could not be drawn.",
+                           BoxIcon::Error, {IDOK}, BoxModality::Application},
+                          {ErrorCaption, "The picture was not copied to the clipboard.\nThe camera's frame could not be drawn.",
+                           BoxIcon::Error, {IDOK}, BoxModality::Application}}));
+  EXPECT_EQ(0, request.calls);
+  EXPECT_TRUE(FilesIn(folder_.path).empty());
+  EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB));
+}
+
+// GDI+ is loaded inside the plug-in's own activation context, which names
+// the side-by-side assembly, and the picture is saved.
+TEST_F(PictureTest, ImageLibraryLoadedThroughTheSideBySideAssembly) {
+  ImportPatch load(simhost::PluginModule(), "kernel32.dll", "LoadLibraryA",
+                   reinterpret_cast<const void*>(LoadLibraryNotingContext));
+  ASSERT_TRUE(load.applied());
+  realLoadLibrary = load.original<decltype(&LoadLibraryA)>();
+  ImportPatch save(simhost::PluginModule(), "comdlg32.dll", "GetSaveFileNameA",
+                   reinterpret_cast<const void*>(AnswerSaveFileName));
+  ASSERT_TRUE(save.applied());
+  gdiplusLoads = gdiplusLoadsRedirected = 0;
+  Open();
+  answer.path = folder_.File("sxs.png");
+  Command(IDM_SAVE_PICTURE);
+  EXPECT_TRUE(BoxesShown({}));
+  EXPECT_EQ(1, gdiplusLoads);
+  EXPECT_EQ(1, gdiplusLoadsRedirected) << "loaded outside the context that names the assembly";
+  EXPECT_EQ((std::vector<std::string>{"sxs.png"}), FilesIn(folder_.path));
 }
 
 // The library is there but does not encode: the box says so before any
