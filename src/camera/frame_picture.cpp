@@ -28,7 +28,9 @@ bool FrameDelivered = false;
 
 LRESULT CALLBACK OnFrameDelivered(HWND, LPVIDEOHDR header) {
   if (!header || !header->lpData) return TRUE;
+  // Never more than the buffer holds, whatever the count of bytes used says.
   DWORD used = header->dwBytesUsed ? header->dwBytesUsed : header->dwBufferLength;
+  if (header->dwBufferLength && used > header->dwBufferLength) used = header->dwBufferLength;
   DeliveredFrame.assign(header->lpData, header->lpData + used);
   FrameDelivered = true;
   return TRUE;
@@ -140,7 +142,7 @@ PictureTaking FramePicture::Take() {
   if (width <= 0 || height <= 0 || width > MaxPictureSide || height > MaxPictureSide) return PictureTaking::NoFrame;
 
   PictureTaking taken = GrabDeliveredFrame(capture) ? DrawFrame(frameHeader) : PictureTaking::NoFrame;
-  DeliveredFrame.clear();
+  std::vector<unsigned char>().swap(DeliveredFrame);  // its memory too
 
   // The grab replaced the window's picture: the overlay goes back over it,
   // and over the picture's copy of the frame with the same read-out
