@@ -47,6 +47,12 @@
 #define IDC_PICTURE_WIDTH 2402
 #define IDC_PICTURE_HEIGHT 2403
 
+/* commands of the camera window's context menu */
+#define IDM_TAKE_SPINDLE_POSITION 2601
+#define IDM_SET_OFFSET_FROM_CROSSHAIR 2602
+#define IDM_SAVE_PICTURE 2603
+#define IDM_COPY_PICTURE 2604
+
 /* the capture window, created at run time */
 #define IDC_CAPTURE_WINDOW 40001
 
