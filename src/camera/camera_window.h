@@ -23,8 +23,9 @@ void ReadWindowFrameMetrics();
 // gone already).
 bool OpenCameraWindow(HINSTANCE resources, HWND owner);
 bool CameraWindowExists();
-// A new session in a library that stayed loaded: a window of the last one
-// still open goes (nothing saved), and the window state is as at load.
+// StopPlug, and a new session in a library that stayed loaded: a window
+// still open goes (as when its owner destroys it: nothing saved), and the
+// window state is as at load.
 void EndCameraSession();
 
 // The style word kept for the camera window. Its frame bit (WS_DLGFRAME,

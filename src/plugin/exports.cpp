@@ -86,7 +86,7 @@ static bool SessionStopped = false;
 
 // A host that stops its plug-ins and loads them again within one run finds
 // the library as the last session left it. The new session starts from the
-// state of a fresh load: no camera window (one still open goes, unsaved), no
+// state of a fresh load: no camera window (StopPlug ended it), no
 // capture window or driver, no move in hand, no pens, brushes or font, the
 // settings record and the language as at load, and only the callbacks, data
 // block and names the host hands over now. The automation link and the
@@ -263,6 +263,11 @@ extern "C" __declspec(dllexport) void __cdecl StopPlug() {
   // pinned, so that the host's FreeLibrary neither runs our static
   // destructors (the lock, the pens, the font) nor unmaps that code.
   if (!threadEnded) PinThisLibrary();
+  // The host may unload the library next while its main window lives on: a
+  // camera window still open would be left with a window procedure in
+  // unmapped code. It goes now, as when the host destroys it: the driver is
+  // let go, nothing is saved (nobody closed it).
+  EndCameraSession();
   SessionStopped = true;
 }
 

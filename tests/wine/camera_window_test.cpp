@@ -159,6 +159,31 @@ TEST_F(CameraWindow, HostDestroyingItsMainWindowEndsTheCameraWindowUnsavedAndThe
   EXPECT_EQ(reg::ReadDword("Crosshair gap"), 5u);
 }
 
+// The host stops the plug-in with the camera window open and unloads the
+// library while its own main window lives on (a host that loads its
+// plug-ins again within one run). The window must not outlive StopPlug: its
+// window procedure is the library's code. It goes as when the host destroys
+// it, unsaved, and the host's window goes on working without the library.
+TEST_F(CameraWindow, StopPlugEndsAnOpenCameraWindowUnsavedBeforeTheLibraryCanGo) {
+  reg::WriteDword("Crosshair gap", 5);
+  CameraWindows w = OpenCameraWindow();
+  ASSERT_NE(w.camera, nullptr);
+  reg::WriteDword("Crosshair gap", 9);  // a save would write the window's 5
+
+  Stop();
+  ASSERT_FALSE(IsWindow(w.camera)) << "the camera window outlived StopPlug";
+  EXPECT_FALSE(IsWindow(w.capture));
+  EXPECT_EQ(SimCam().ConnectedDriver(), -1);
+  EXPECT_EQ(reg::ReadDword("Crosshair gap"), 9u) << "saved at StopPlug";
+
+  simhost::UnloadPlugin();
+  EXPECT_EQ(GetModuleHandleA("webcam.dll"), nullptr);
+  RedrawWindow(simhost::MainWindow(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  simhost::PumpMessages(50);
+  EXPECT_TRUE(IsWindow(simhost::MainWindow()));
+  EXPECT_TRUE(boxes::All().empty());
+}
+
 // Every device context the plug-in takes with GetDC goes back with
 // ReleaseDC, to the window it came from, however the camera window ends.
 // Counted through the library's imports: Wine reclaims a destroyed

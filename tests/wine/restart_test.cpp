@@ -1,9 +1,10 @@
 // A host that stops its plug-ins and loads them again within one run. When
 // StopPlug had to give up waiting for a refresh thread stuck in the host's
 // DRO callback, the library pins itself and is still loaded, with all its
-// state, when the host starts it again. Each new session must work as after
-// a fresh load: the last session's camera window goes (unsaved), the menu
-// command opens a new one whose ticks grab and draw, "calc offset" moves,
+// state, when the host starts it again. The camera window must not outlive
+// StopPlug (it goes unsaved), and each new session must work as after a
+// fresh load: the menu command opens a new camera window whose ticks grab
+// and draw, "calc offset" moves even with a move left pending before,
 // and a thread left over from before ends on its own without touching the
 // new session's capture window or driver. The library stays loaded in this
 // process for good, so this program holds this one test.
@@ -121,7 +122,12 @@ TEST_F(Restart, SessionsStartedAgainInAPinnedLibraryWorkAsAfterAFreshLoad) {
   reg::WriteDword("Crosshair gap", 9);
   HANDLE thread = StopWithTheThreadStuck(release);
   ASSERT_NE(thread, nullptr);
-  EXPECT_TRUE(IsWindow(first.camera)) << "the host keeps its main window, and so the camera window";
+  // The host keeps its main window, but the camera window went at StopPlug,
+  // unsaved, the driver let go by the host's thread (the thread is stuck).
+  EXPECT_FALSE(IsWindow(first.camera)) << "the camera window outlived StopPlug";
+  EXPECT_FALSE(IsWindow(first.capture));
+  EXPECT_EQ(SimCam().ConnectedDriver(), -1);
+  EXPECT_EQ(reg::ReadDword("Crosshair gap"), 9u) << "the camera window saved the settings at StopPlug";
   SetEvent(release);
   simhost::BlockOtherThreadsDroReads(nullptr);
   EXPECT_TRUE(WaitUntil([&] { return WaitForSingleObject(thread, 0) == WAIT_OBJECT_0; }, 10000));
@@ -132,12 +138,8 @@ TEST_F(Restart, SessionsStartedAgainInAPinnedLibraryWorkAsAfterAFreshLoad) {
     reg::WriteDword("Show coords", 0);
     SimCam().ClearRequests();
     ASSERT_NO_FATAL_FAILURE(StartAgain());
-    EXPECT_FALSE(IsWindow(first.camera)) << "the last session's camera window is still there";
-    EXPECT_FALSE(IsWindow(first.capture));
-    EXPECT_EQ(reg::ReadDword("Crosshair gap"), 9u) << "the last session's window saved the settings";
+    EXPECT_EQ(SimCam().RequestCount(), 0) << "the start-up sent capture requests";
     reg::WriteDword("Crosshair gap", 5);
-    EXPECT_TRUE(SameSequence(CaptureRequests(), {{WM_CAP_DRIVER_DISCONNECT}}));
-    EXPECT_EQ(SimCam().ConnectedDriver(), -1);
     CameraWindows second;
     ASSERT_NO_FATAL_FAILURE(SessionWorks(&second));
 
