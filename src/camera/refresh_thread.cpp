@@ -24,42 +24,41 @@ enum : LONG { Running = 0, Ending = 1, Abandoned = 2 };
 // One refresh thread's own objects. The host's thread and the thread hold a
 // reference each; the one that lets go last closes the event and frees it.
 struct RefreshWorker {
-  HANDLE event = nullptr;         // manual reset; set by the tick and StopPlug
+  HANDLE refreshEvent = nullptr;  // manual reset; set by the tick and StopPlug
   volatile LONG references = 1;   // the host's, and the thread's once it runs
   volatile LONG stopRequested = 0;
-  volatile LONG busy = 0;         // 1 from the thread's wake-up until it waits again
+  volatile LONG refreshBusy = 0;  // 1 from the thread's wake-up until it waits again
   volatile LONG phase = Running;
   volatile LONG retired = 0;      // 1 once abandoned: its passes draw nothing more
 };
 
 void ReleaseWorker(RefreshWorker* w) {
   if (InterlockedDecrement(&w->references) != 0) return;
-  if (w->event) CloseHandle(w->event);
+  if (w->refreshEvent) CloseHandle(w->refreshEvent);
   delete w;
 }
 
 }  // namespace
 
 int32_t RepaintTickCount = 0;
-// This session's thread, its handle, and whether it ended in StopPlug's wait.
+// This session's thread and its handle.
 static RefreshWorker* worker = nullptr;
 static HANDLE RefreshThreadHandle = nullptr;
-static bool threadEnded = true;
 
 void RestartRefreshPacing() { RepaintTickCount = 0; }
 
-bool RefreshThreadBusy() { return worker && worker->busy != 0; }
+bool RefreshThreadBusy() { return worker && worker->refreshBusy != 0; }
 
 static DWORD WINAPI RefreshThread(LPVOID parameter) {
   RefreshWorker* w = static_cast<RefreshWorker*>(parameter);
-  WaitForSingleObject(w->event, INFINITE);
+  WaitForSingleObject(w->refreshEvent, INFINITE);
   for (;;) {
     DrawOverlay(WebCamSettings.ShowCoords != 0, &w->retired);
-    ResetEvent(w->event);
-    InterlockedExchange(&w->busy, 0);
+    ResetEvent(w->refreshEvent);
+    InterlockedExchange(&w->refreshBusy, 0);
     if (w->stopRequested) break;
-    WaitForSingleObject(w->event, INFINITE);
-    InterlockedExchange(&w->busy, 1);
+    WaitForSingleObject(w->refreshEvent, INFINITE);
+    InterlockedExchange(&w->refreshBusy, 1);
     // The grab is answered by the host's thread; no lock is held across it.
     HWND capture = CaptureWindow;
     if (capture && IsWindow(capture)) SendMessageA(capture, WM_CAP_GRAB_FRAME, 0, 0);
@@ -75,10 +74,9 @@ static DWORD WINAPI RefreshThread(LPVOID parameter) {
 
 RefreshStart StartRefreshThread() {
   RefreshThreadHandle = nullptr;
-  threadEnded = true;
   worker = new RefreshWorker();
-  worker->event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  if (!worker->event) return RefreshStart::EventFailed;
+  worker->refreshEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  if (!worker->refreshEvent) return RefreshStart::EventFailed;
   DWORD threadId = 0;
   InterlockedIncrement(&worker->references);  // the thread's
   RefreshThreadHandle = CreateThread(nullptr, 0, RefreshThread, worker, 0, &threadId);
@@ -91,7 +89,7 @@ RefreshStart StartRefreshThread() {
 }
 
 void SignalRefreshThread() {
-  if (worker && worker->event) SetEvent(worker->event);
+  if (worker && worker->refreshEvent) SetEvent(worker->refreshEvent);
 }
 
 // Its last pass sends messages to windows of this thread (the grab, the
@@ -111,22 +109,19 @@ static bool WaitForRefreshThread(HANDLE thread, DWORD timeoutMs) {
 
 bool AskRefreshThreadToEnd() {
   RefreshWorker* w = worker;
-  threadEnded = true;
   if (!w) return true;
   InterlockedExchange(&w->stopRequested, 1);
-  if (w->event) SetEvent(w->event);
+  if (w->refreshEvent) SetEvent(w->refreshEvent);
   if (!RefreshThreadHandle) return true;
-  threadEnded = WaitForRefreshThread(RefreshThreadHandle, RefreshThreadStopTimeoutMs);
-  if (threadEnded) return true;
+  if (WaitForRefreshThread(RefreshThreadHandle, RefreshThreadStopTimeoutMs)) return true;
   if (InterlockedCompareExchange(&w->phase, Abandoned, Running) == Running) {
     // From here on its passes draw nothing; it ends on its own.
     InterlockedExchange(&w->retired, 1);
-  } else {
-    // It is past its passes and sending its last message to a window of
-    // this thread: dispatching a little longer sees it end.
-    threadEnded = WaitForRefreshThread(RefreshThreadHandle, RefreshThreadLastMessageTimeoutMs);
+    return false;
   }
-  return threadEnded;
+  // It is past its passes and sending its last message to a window of this
+  // thread: dispatching a little longer sees it end.
+  return WaitForRefreshThread(RefreshThreadHandle, RefreshThreadLastMessageTimeoutMs);
 }
 
 void CloseRefreshThread() {
