@@ -84,13 +84,20 @@ static void StorePreviewRect(const StoredRect& stored) {
 
 // ---------------------------------------------------------------- closing
 
-enum class WindowEnd { Closed, Failed };
+enum class WindowEnd { Closed, Failed, Destroyed };
+
+// Set while EndCameraWindow destroys the window, whose WM_DESTROY then has
+// nothing left to do.
+static bool windowEnding = false;
 
 // The one way the camera window goes. Closed by the operator: the
 // rectangles are stored while remembered, the settings saved and the driver
 // disconnected. Failed (an opening without driver or camera, a source change
-// without format): only the windows go. Either way the overlay stops drawing
-// first: a refresh pass drawing now finishes, later passes find no target.
+// without format): only the windows go. Destroyed by someone else (the host
+// destroying its main window, which owns it): the driver is disconnected
+// and the capture window goes, nothing is saved since nobody closed it.
+// Either way the overlay stops drawing first: a refresh pass drawing now
+// finishes, later passes find no target.
 static void EndCameraWindow(HWND window, WindowEnd how) {
   if (how == WindowEnd::Closed && WebCamSettings.RememberWindowPos && window && IsWindow(window)) {
     StoreCameraWindowRect(window);
@@ -103,14 +110,17 @@ static void EndCameraWindow(HWND window, WindowEnd how) {
     }
   }
   DetachOverlayTarget();
-  if (how == WindowEnd::Closed) {
-    SaveSettings();
-    if (DriverConnected && CaptureWindowExists()) SendMessageA(CaptureWindow, WM_CAP_DRIVER_DISCONNECT, 0, 0);
-  }
+  if (how == WindowEnd::Closed) SaveSettings();
+  if (how != WindowEnd::Failed && DriverConnected && CaptureWindowExists())
+    SendMessageA(CaptureWindow, WM_CAP_DRIVER_DISCONNECT, 0, 0);
   // Destroying the capture window disconnects a driver that is still there.
   InterlockedExchange(&DriverConnected, 0);
   DestroyCaptureWindow();
-  if (window && IsWindow(window)) DestroyWindow(window);
+  if (how != WindowEnd::Destroyed && window && IsWindow(window)) {
+    windowEnding = true;
+    DestroyWindow(window);
+    windowEnding = false;
+  }
   InterlockedExchange(&cameraWindowOpen, 0);
 }
 
@@ -217,6 +227,12 @@ static void OnSize(HWND window, WPARAM kind) {
   SaveSettings();
 }
 
+// Destroyed other than by its own closing: the session follows.
+static void OnDestroy(HWND window) {
+  if (windowEnding || window != CameraWindow) return;
+  EndCameraWindow(window, WindowEnd::Destroyed);
+}
+
 static void OnPaint(HWND window) {
   PAINTSTRUCT paint;
   BeginPaint(window, &paint);
@@ -248,6 +264,9 @@ INT_PTR CALLBACK CameraWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_CLOSE:
       EndCameraWindow(window, WindowEnd::Closed);
       return FALSE;
+    case WM_DESTROY:
+      OnDestroy(window);
+      return FALSE;
   }
   return FALSE;
 }
@@ -260,6 +279,17 @@ void ReadWindowFrameMetrics() {
 }
 
 bool CameraWindowExists() { return cameraWindow && IsWindow(cameraWindow); }
+
+void EndCameraSession() {
+  // Only an open window is surely still ours; it goes as when the host
+  // destroys it (WM_DESTROY), without saving.
+  if (cameraWindowOpen && CameraWindowExists()) DestroyWindow(cameraWindow);
+  cameraWindow = nullptr;
+  InterlockedExchange(&cameraWindowOpen, 0);
+  cameraWindowStyle = 0;
+  CaptionHeight = 0;
+  FrameWidth = 0;
+}
 
 bool CameraWindowHasFrame() { return (cameraWindowStyle & WS_DLGFRAME) != 0; }
 

@@ -85,16 +85,22 @@ bool CreateOverlayObjects() {
   return groups.CreateGroup(Index(ColourGroup::Crosshair), crosshair) && made;
 }
 
-void DrawOverlay(bool drawReadout) {
+void DeleteOverlayObjects() {
+  OverlayCanvas canvas;
+  for (int g = 0; g < 2; ++g) groups.DeleteGroup(g);
+}
+
+void DrawOverlay(bool drawReadout, const volatile LONG* retired) {
   {
     OverlayCanvas canvas;
     if (!IsWindow(canvas.target())) return;  // nothing, not even the read-out
   }
   // The read-out asks the host for the positions, so it takes the lock on
   // its own; crosshair and circle are drawn over it.
-  if (drawReadout) DrawCoordinateReadout();
+  if (drawReadout) DrawCoordinateReadout(retired);
 
   OverlayCanvas canvas;
+  if (retired && *retired) return;
   if (canvas.dc()) DrawCrosshairAndCircle(canvas);
 }
 

@@ -19,7 +19,7 @@ static bool AxisShown(int axis) {
   return flags[axis] != 0;
 }
 
-void DrawCoordinateReadout() {
+void DrawCoordinateReadout(const volatile LONG* retired) {
   // The host's callback is asked before the lock is taken: the host's
   // thread may be waiting for the lock meanwhile.
   bool shown[ReadoutAxisCount];
@@ -29,7 +29,10 @@ void DrawCoordinateReadout() {
     if (shown[axis] && HostCallbacks.GetDRO) values[axis] = HostCallbacks.GetDRO(ReadoutAxisDro(axis));
   }
 
+  // The callback may have held this thread so long that its session ended
+  // meanwhile.
   OverlayCanvas canvas;
+  if (retired && *retired) return;
   if (HDC dc = canvas.dc()) {
     HGDIOBJ oldFont = SelectObject(dc, OverlayFont);
     TEXTMETRICA metrics = {};
@@ -58,8 +61,9 @@ bool CreateOverlayFont() {
   const WebCamSettingsRecord& s = WebCamSettings;
   HFONT font = CreateFontA(s.FontHeight, OverlayFontWidth(s.FontHeight), 0, 0, 300, FALSE, FALSE, FALSE,
                            ANSI_CHARSET, 0, 0, 0, 0, s.FontFaceName);
-  OverlayCanvas canvas;
-  OverlayFont = font;
+  // A library that stayed loaded from an earlier session still has that
+  // session's font.
+  ReplaceOverlayFont(font);
   return font != nullptr;
 }
 

@@ -9,9 +9,9 @@
 bool CreateOverlayFont();
 
 // Reads the shown axes through the host's DRO callback, then draws their
-// lines under the painter's lock. Called by DrawOverlay before crosshair and
-// circle.
-void DrawCoordinateReadout();
+// lines under the painter's lock, unless `retired` is set by then. Called by
+// DrawOverlay before crosshair and circle.
+void DrawCoordinateReadout(const volatile LONG* retired = nullptr);
 
 // The settings dialog picked a new font: the old one is deleted once no pass
 // is drawing with it.
