@@ -196,7 +196,8 @@ TEST_F(ContextMenu, ClosingTheWindowForgetsTheSpindlePosition) {
 // Wine takes the keyboard layout from the Unix locale a process starts under,
 // so this program runs again under another locale (localerun in the harness);
 // that run opens the menu before and after taking a spindle position and
-// reports the items, one "item=" line each.
+// reports the items, one "item=" line each, then the question of a
+// registration (answered No) and a refusal.
 const char* const MenuReportVariable = "WEBCAM_CONTEXT_MENU_LANGUAGE_REPORT";
 
 class ContextMenuLanguageReport : public ContextMenu {};
@@ -210,10 +211,17 @@ std::string ItemLines(const std::vector<PopupMenuItem>& items) {
 
 TEST_F(ContextMenuLanguageReport, WritesTheItems) {
   std::string path = localerun::RequestedReport(MenuReportVariable);
-  if (path.empty()) GTEST_SKIP() << "run by ContextMenuLanguage.GermanItemsOnlyWithTheGermanLayout";
+  if (path.empty()) GTEST_SKIP() << "run by ContextMenuLanguage.GermanTextsOnlyWithTheGermanLayout";
   Open();
   std::string report = ItemLines(RightClickOnPicture(IDM_TAKE_SPINDLE_POSITION).items);
   report += ItemLines(RightClickOnPicture().items);
+  simhost::SetDro(800, 22.0);
+  simhost::SetDro(801, 27.0);
+  boxes::QueueAnswer(IDNO);
+  SendCommand(w_.camera, IDM_SET_OFFSET_FROM_CROSSHAIR, 0);
+  simhost::SetQueueWords(1, 2);
+  SendCommand(w_.camera, IDM_SET_OFFSET_FROM_CROSSHAIR, 0);
+  for (const BoxRecord& box : boxes::All()) report += "box=" + box.caption + "|" + box.text + "\n";
   ASSERT_TRUE(localerun::WriteReport(path, report));
 }
 
@@ -221,7 +229,7 @@ std::string RunMenuLanguageReport(const char* locale) {
   return localerun::AwaitReport(localerun::Start(locale, MenuReportVariable, "ContextMenuLanguageReport.*"));
 }
 
-TEST(ContextMenuLanguage, GermanItemsOnlyWithTheGermanLayout) {
+TEST(ContextMenuLanguage, GermanTextsOnlyWithTheGermanLayout) {
   EXPECT_EQ(RunMenuLanguageReport("de_DE.UTF-8"),
             "item=2601 Spindelposition \xFC" "bernehmen\n"
             "item=2602 greyed Offset aus Fadenkreuz setzen\n"
@@ -232,7 +240,10 @@ TEST(ContextMenuLanguage, GermanItemsOnlyWithTheGermanLayout) {
             "item=2602 Offset aus Fadenkreuz setzen\n"
             "item=0 \n"
             "item=2603 Bild speichern...\n"
-            "item=2604 Bild kopieren\n");
+            "item=2604 Bild kopieren\n"
+            "box=Direre VovOdo Warnung|Offset auf X 3.0000 Add, Y 2.0000 Sub setzen?\n"
+            "Dies ersetzt den Offset X 0.0000 Sub, Y 0.0000 Sub.\n"
+            "box=Direre VovOdo FEHLER|Der Offset wurde nicht gesetzt.\nDie Maschine f\xE4" "hrt noch.\n");
   EXPECT_EQ(RunMenuLanguageReport("de_CH.UTF-8"),
             "item=2601 Take spindle position\n"
             "item=2602 greyed Set offset from crosshair\n"
@@ -243,7 +254,10 @@ TEST(ContextMenuLanguage, GermanItemsOnlyWithTheGermanLayout) {
             "item=2602 Set offset from crosshair\n"
             "item=0 \n"
             "item=2603 Save picture...\n"
-            "item=2604 Copy picture\n");
+            "item=2604 Copy picture\n"
+            "box=Direre VovOdo warning|Set the offset to X 3.0000 Add, Y 2.0000 Sub?\n"
+            "This replaces the offset X 0.0000 Sub, Y 0.0000 Sub.\n"
+            "box=Direre VovOdo ERROR|The offset was not set.\nThe machine is moving.\n");
 }
 
 }  // namespace
