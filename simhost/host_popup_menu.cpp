@@ -133,4 +133,11 @@ PopupMenuSeen UsePopupMenu(const std::function<void()>& open, UINT pick,
   return s.seen;
 }
 
+PopupMenuSeen RightClickMenu(HWND window, UINT pick, const std::function<void(const PopupMenuSeen&)>& whileOpen) {
+  RECT r;
+  GetWindowRect(window, &r);
+  POINT middle = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  return UsePopupMenu([middle] { ClickAt(middle, true); }, pick, whileOpen);
+}
+
 }  // namespace simhost

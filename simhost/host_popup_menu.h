@@ -49,4 +49,9 @@ PopupMenuSeen UsePopupMenu(const std::function<void()>& open, UINT pick = 0,
                            const std::function<void(const PopupMenuSeen&)>& whileOpen = nullptr,
                            DWORD timeoutMs = 5000);
 
+// The operator's right click at the middle of a window (the camera
+// window's picture, say) and its menu used as above.
+PopupMenuSeen RightClickMenu(HWND window, UINT pick = 0,
+                             const std::function<void(const PopupMenuSeen&)>& whileOpen = nullptr);
+
 }  // namespace simhost

@@ -63,15 +63,57 @@ class ContextMenu : public PluginTest {
   PopupMenuSeen RightClick(POINT at, UINT pick = 0) {
     return simhost::UsePopupMenu([at] { simhost::ClickAt(at, true); }, pick);
   }
-  PopupMenuSeen RightClickOnPicture(UINT pick = 0) { return RightClick(CentreOf(w_.capture), pick); }
+  PopupMenuSeen RightClickOnPicture(UINT pick = 0) { return simhost::RightClickMenu(w_.capture, pick); }
   CameraWindows w_;
 };
+
+// The share of a window's pixels in a colour, read through the window's own
+// device context as a screenshot of the thread's windows reads them.
+double ShareOfColour(HWND window, COLORREF colour) {
+  RECT r;
+  GetWindowRect(window, &r);
+  int w = r.right - r.left, h = r.bottom - r.top;
+  if (w <= 0 || h <= 0) return 0.0;
+  BITMAPINFO bi = {};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = -h;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC mem = CreateCompatibleDC(nullptr);
+  HBITMAP dib = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(mem, dib);
+  HDC dc = GetWindowDC(window);
+  BitBlt(mem, 0, 0, w, h, dc, 0, 0, SRCCOPY);
+  ReleaseDC(window, dc);
+  GdiFlush();
+  const DWORD want = (DWORD(GetRValue(colour)) << 16) | (DWORD(GetGValue(colour)) << 8) | GetBValue(colour);
+  size_t same = 0;
+  for (int i = 0; i < w * h; ++i) same += (static_cast<const DWORD*>(bits)[i] & 0xFFFFFF) == want;
+  SelectObject(mem, old);
+  DeleteObject(dib);
+  DeleteDC(mem);
+  return double(same) / double(w * h);
+}
 
 TEST_F(ContextMenu, RightClickOnThePictureOpensItAtThePointer) {
   Open();
   POINT at = CentreOf(w_.capture);
-  PopupMenuSeen seen = RightClick(at);
+  // While it stands open the menu is a visible window of this thread,
+  // painted: what a screenshot of the thread's windows (the demo's) shows.
+  double menuColour = 0.0;
+  bool visible = false;
+  PopupMenuSeen seen = simhost::UsePopupMenu([at] { simhost::ClickAt(at, true); }, 0,
+                                             [&](const PopupMenuSeen& open) {
+                                               visible = IsWindowVisible(open.menuWindow) != FALSE &&
+                                                         GetWindowThreadProcessId(open.menuWindow, nullptr) ==
+                                                             GetCurrentThreadId();
+                                               menuColour = ShareOfColour(open.menuWindow, GetSysColor(COLOR_MENU));
+                                             });
   ASSERT_TRUE(seen.opened);
+  EXPECT_TRUE(visible);
+  EXPECT_GT(menuColour, 0.5) << "the open menu is painted in the menu colour";
   EXPECT_EQ(seen.owner, w_.camera);
   EXPECT_TRUE(SameSequence(seen.items, FreshMenu()));
   EXPECT_EQ(seen.screenRect.left, at.x);

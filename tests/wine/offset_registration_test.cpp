@@ -33,12 +33,6 @@ BoxExpectation Refusal(const std::string& what, const std::string& why) {
   return {ErrorCaption, what + "\n" + why, BoxIcon::Error, {IDOK}, BoxModality::Application};
 }
 
-POINT CentreOf(HWND window) {
-  RECT r;
-  GetWindowRect(window, &r);
-  return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-
 class OffsetRegistration : public PluginTest {
  protected:
   // The stored offset the registration replaces, and the move's settings.
@@ -71,10 +65,7 @@ class OffsetRegistration : public PluginTest {
   }
 
   // The operator's way: a right click on the picture, the item picked.
-  PopupMenuSeen Pick(UINT id) {
-    POINT at = CentreOf(w_.capture);
-    return simhost::UsePopupMenu([at] { simhost::ClickAt(at, true); }, id);
-  }
+  PopupMenuSeen Pick(UINT id) { return simhost::RightClickMenu(w_.capture, id); }
   // The menu looked at and closed: the state of item 2602.
   bool SetOffsetGreyed() {
     PopupMenuSeen seen = Pick(0);
