@@ -1,7 +1,8 @@
 // The camera window: a modeless dialog owned by the host's main window. Its
 // dialog procedure only dispatches; the capture driver lives in capture.cpp,
-// the overlay controls in overlay_controls.cpp and the offset move in
-// offset_move.cpp.
+// the overlay controls in overlay_controls.cpp, the offset move in
+// offset_move.cpp, the context menu in context_menu.cpp and the offset's
+// registration in offset_registration.cpp.
 #include "camera/camera_window.h"
 
 #include <richedit.h>
@@ -9,7 +10,9 @@
 #include "camera/camera_ids.h"
 #include "camera/camera_logic.h"
 #include "camera/capture.h"
+#include "camera/context_menu.h"
 #include "camera/offset_move.h"
+#include "camera/offset_registration.h"
 #include "camera/overlay_controls.h"
 #include "camera/refresh_thread.h"
 #include "overlay/overlay.h"
@@ -122,6 +125,8 @@ static void EndCameraWindow(HWND window, WindowEnd how) {
     windowEnding = false;
   }
   InterlockedExchange(&cameraWindowOpen, 0);
+  // A spindle position is kept for one opening only.
+  ForgetSpindlePosition();
 }
 
 // ---------------------------------------------------------------- opening
@@ -144,6 +149,7 @@ static void SetCameraWindowTitle(HWND window) {
 static BOOL OnInitDialog(HWND window) {
   cameraWindow = window;
   ReportCaptureErrors = 0;
+  ForgetSpindlePosition();
   InterlockedExchange(&DriverConnected, 0);
   // The capture window of the last opening is gone; until this opening
   // creates its own there is none (the placement below resizes the window
@@ -206,6 +212,12 @@ static BOOL OnCommand(HWND window, WPARAM wParam) {
     case IDC_CLOSE:
       EndCameraWindow(window, WindowEnd::Closed);
       return TRUE;
+    case IDM_TAKE_SPINDLE_POSITION:
+      OnTakeSpindlePosition();
+      break;
+    case IDM_SET_OFFSET_FROM_CROSSHAIR:
+      OnSetOffsetFromCrosshair();
+      break;
   }
   return FALSE;
 }
@@ -261,6 +273,8 @@ INT_PTR CALLBACK CameraWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_CTLCOLORSTATIC:
       // The swatches keep their colour when they repaint themselves.
       return reinterpret_cast<INT_PTR>(SwatchBackground(window, reinterpret_cast<HWND>(lParam)));
+    case WM_CONTEXTMENU:
+      return OnCameraContextMenu(window, lParam);
     case WM_CLOSE:
       EndCameraWindow(window, WindowEnd::Closed);
       return FALSE;

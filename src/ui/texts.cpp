@@ -51,6 +51,20 @@ const TextPair TextTable[TextCount] = {
     {"Eine Position oder ein Offset ist keine g\xFC" "ltige Zahl.", "A position or an offset is not a valid number."},
     {"Die Zielposition ist zu gro\xDF" " f\xFC" "r eine G-Code-Zeile.",
      "The target position is too large for a G-code line."},
+    {"Spindelposition \xFC" "bernehmen", "Take spindle position"},
+    {"Offset aus Fadenkreuz setzen", "Set offset from crosshair"},
+    {"Bild speichern...", "Save picture..."},
+    {"Bild kopieren", "Copy picture"},
+    {"Offset auf %s setzen?\nDies ersetzt den Offset %s.", "Set the offset to %s?\nThis replaces the offset %s."},
+    {"Die Spindelposition wurde nicht \xFC" "bernommen.", "The spindle position was not taken."},
+    {"Der Offset wurde nicht gesetzt.", "The offset was not set."},
+    {"Der Host meldet keine Maschinenposition.", "The host reports no machine position."},
+    {"Die Maschine f\xE4" "hrt noch.", "The machine is moving."},
+    {"Eine Offset-Bewegung ist noch nicht abgeschlossen.", "An offset move is not finished yet."},
+    {"Es wurde noch keine Spindelposition \xFC" "bernommen.", "No spindle position has been taken."},
+    {"Die gelesene Position ist keine g\xFC" "ltige Zahl.", "The position read is not a valid number."},
+    {"Der Offset ist zu gro\xDF" " f\xFC" "r das Feld der Einstellungen.",
+     "The offset is too large for the settings dialog's field."},
 };
 
 const char* Text(TextId id) {
