@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "host.h"
+#include "host_popup_menu.h"
 #include "simcam.h"
 #include "camera/camera_ids.h"
 #include "settings_dialog/settings_ids.h"
@@ -223,45 +224,19 @@ static void ExpectQuestion(const char* step, const char* what) {
   SetTimer(nullptr, 0, 300, AnswerQuestion);
 }
 
-// The camera window's context menu, opened as a right click on the picture
-// opens it; while it is up (its own loop runs this timer) the screenshot is
-// taken, then the menu goes and the chosen item's command follows.
-static const char* menuStep = nullptr;
-static const char* menuWhat = nullptr;
-static HWND menuCamera = nullptr;
-static int menuCommand = 0;
-
-static BOOL CALLBACK MatchPopupMenu(HWND window, LPARAM param) {
-  char cls[16];
-  GetClassNameA(window, cls, sizeof cls);
-  if (strcmp(cls, "#32768") != 0 || !IsWindowVisible(window)) return TRUE;
-  *reinterpret_cast<HWND*>(param) = window;
-  return FALSE;
-}
-
-static void CALLBACK ChooseFromMenu(HWND, UINT, UINT_PTR timer, DWORD) {
-  HWND menu = nullptr;
-  EnumThreadWindows(GetCurrentThreadId(), MatchPopupMenu, LPARAM(&menu));
-  if (!menu) return;
-  KillTimer(nullptr, timer);
-  if (menuStep) allSaved &= Step(menuStep, menuWhat);
-  EndMenu();
-  PostMessageA(menuCamera, WM_COMMAND, MAKEWPARAM(menuCommand, 0), 0);
-}
-
+// The camera window's context menu, opened by a right click on the picture;
+// while it stands open a screenshot is taken (when the step has a name),
+// then the item is clicked.
 static bool OpenMenuAndChoose(HWND camera, int command, const char* step, const char* what) {
   HWND picture = GetDlgItem(camera, IDC_CAPTURE_WINDOW);
-  RECT r;
-  if (!picture || !GetWindowRect(picture, &r)) return false;
-  menuStep = step;
-  menuWhat = what;
-  menuCamera = camera;
-  menuCommand = command;
-  SetTimer(nullptr, 0, 300, ChooseFromMenu);
-  // The capture window hands a right click on to the camera window.
-  SendMessageA(camera, WM_CONTEXTMENU, WPARAM(picture), MAKELPARAM(r.left + 60, r.top + 40));
-  RunFor(500);
-  return true;
+  if (!picture) return false;
+  SetForegroundWindow(camera);
+  bool shot = true;
+  simhost::PopupMenuSeen seen = simhost::RightClickMenu(picture, UINT(command), [&](const simhost::PopupMenuSeen&) {
+    if (step) shot = Step(step, what);
+  });
+  if (!seen.opened) printf("demo: the camera window's menu did not open\n");
+  return seen.opened && shot;
 }
 
 // The Save As dialog of "Save picture...": the screenshot, then the
