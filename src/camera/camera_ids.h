@@ -56,4 +56,10 @@
 /* the capture window, created at run time */
 #define IDC_CAPTURE_WINDOW 40001
 
+/* commands of the camera window's context menu, also taken as WM_COMMAND */
+#define IDM_TAKE_SPINDLE_POSITION 2601
+#define IDM_SET_OFFSET_FROM_CROSSHAIR 2602
+#define IDM_SAVE_PICTURE 2603
+#define IDM_COPY_PICTURE 2604
+
 #endif

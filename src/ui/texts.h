@@ -49,6 +49,22 @@ enum TextId {
   TxtMoveYNotMade,
   TxtMoveNotFinite,
   TxtMoveLineTooLong,
+  // The camera window's context menu.
+  TxtTakeSpindlePosition,
+  TxtSetOffsetFromCrosshair,
+  TxtSavePicture,
+  TxtCopyPicture,
+  // Registering the offset: the question (a format with the new offset's
+  // and the replaced offset's texts), what was not done, and why.
+  TxtSetOffsetQuestion,
+  TxtSpindlePositionNotTaken,
+  TxtOffsetNotSet,
+  TxtNoMachinePosition,
+  TxtMachineMoving,
+  TxtOffsetMoveUnderWay,
+  TxtNoSpindlePosition,
+  TxtPositionNotFinite,
+  TxtOffsetTooLarge,
   // "Save picture..." and "Copy picture": the Save As dialog's filter, what
   // was not done, then why.
   TxtPictureFilter,

@@ -18,7 +18,9 @@ struct LanguageScope {
 // Every pair, German first, byte for byte: the umlauts and the sharp s are
 // single Windows-1252 bytes, and the texts keep their exact spelling
 // (misspellings, doubled words, blanks, line feeds). Forty pairs of the
-// windows and boxes, then four of the offset move's refusals and nine of the picture commands.
+// windows and boxes, four of the offset move's refusals, the context menu's
+// items and the offset registration's question and refusals, then nine of the
+// picture commands.
 TEST(Texts, EveryPairByteForByte) {
   struct Row {
     TextId id;
@@ -69,6 +71,19 @@ TEST(Texts, EveryPairByteForByte) {
       {TxtMoveYNotMade, "Der Fr\xE4" "skopf wurde nur in X verfahren, nicht in Y.", "The mill head was moved in X only, not in Y."},
       {TxtMoveNotFinite, "Eine Position oder ein Offset ist keine g\xFC" "ltige Zahl.", "A position or an offset is not a valid number."},
       {TxtMoveLineTooLong, "Die Zielposition ist zu gro\xDF" " f\xFC" "r eine G-Code-Zeile.", "The target position is too large for a G-code line."},
+      {TxtTakeSpindlePosition, "Spindelposition \xFC" "bernehmen", "Take spindle position"},
+      {TxtSetOffsetFromCrosshair, "Offset aus Fadenkreuz setzen", "Set offset from crosshair"},
+      {TxtSavePicture, "Bild speichern...", "Save picture..."},
+      {TxtCopyPicture, "Bild kopieren", "Copy picture"},
+      {TxtSetOffsetQuestion, "Offset auf %s setzen?\nDies ersetzt den Offset %s.", "Set the offset to %s?\nThis replaces the offset %s."},
+      {TxtSpindlePositionNotTaken, "Die Spindelposition wurde nicht \xFC" "bernommen.", "The spindle position was not taken."},
+      {TxtOffsetNotSet, "Der Offset wurde nicht gesetzt.", "The offset was not set."},
+      {TxtNoMachinePosition, "Der Host meldet keine Maschinenposition.", "The host reports no machine position."},
+      {TxtMachineMoving, "Die Maschine f\xE4" "hrt noch.", "The machine is moving."},
+      {TxtOffsetMoveUnderWay, "Eine Offset-Bewegung ist noch nicht abgeschlossen.", "An offset move is not finished yet."},
+      {TxtNoSpindlePosition, "Es wurde noch keine Spindelposition \xFC" "bernommen.", "No spindle position has been taken."},
+      {TxtPositionNotFinite, "Die gelesene Position ist keine g\xFC" "ltige Zahl.", "The position read is not a valid number."},
+      {TxtOffsetTooLarge, "Der Offset ist zu gro\xDF" " f\xFC" "r das Feld der Einstellungen.", "The offset is too large for the settings dialog's field."},
       {TxtPictureFilter, "PNG (*.png)", "PNG (*.png)"},
       {TxtPictureNotSaved, "Das Bild wurde nicht gespeichert.", "The picture was not saved."},
       {TxtPictureNotCopied, "Das Bild wurde nicht in die Zwischenablage kopiert.", "The picture was not copied to the clipboard."},
