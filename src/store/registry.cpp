@@ -78,6 +78,23 @@ int SetValue(HKEY key, const SettingBinding& binding, DWORD size) {
   return 0;
 }
 
+// A value of SettingOptionalOrder: read as QueryOrCreateValue reads, but a
+// missing one only puts the default into the field, so that a key nobody
+// switched these on for stays as it always was.
+static void QueryValueOrDefault(HKEY key, const SettingBinding& row) {
+  BYTE data[LargestSetting];
+  memcpy(data, row.defaultValue, row.loadSize);
+  DWORD used = row.loadSize;
+  LONG result = RegQueryValueExA(key, row.name, nullptr, nullptr, data, &used);
+  if (result == ERROR_SUCCESS) {
+    // A shorter value replaces only its own bytes of the default.
+    memcpy(row.field, data, row.loadSize);
+    return;
+  }
+  memcpy(row.field, row.defaultValue, row.loadSize);
+  if (result != ERROR_FILE_NOT_FOUND) ShowSystemError(DWORD(result));
+}
+
 // A failed value is reported and the remaining ones are still attempted.
 int LoadSettings() {
   HKEY key = OpenSettingsKey(HKEY_CURRENT_USER, SettingsKeyPath);
@@ -86,6 +103,7 @@ int LoadSettings() {
     const SettingBinding& row = SettingBindings[id];
     QueryOrCreateValue(key, row, row.loadSize);
   }
+  for (SettingId id : SettingOptionalOrder) QueryValueOrDefault(key, SettingBindings[id]);
   RegCloseKey(key);
   return 1;
 }
@@ -107,3 +125,5 @@ int SaveSettings() { return SaveRows(SettingSaveOrder, SettingSaveCount); }
 int SaveCircleColour() { return SaveRows(CircleColourOrder, 3); }
 
 int SaveCrosshairColour() { return SaveRows(CrosshairColourOrder, 3); }
+
+int SaveOptionalSetting(SettingId id) { return SaveRows(&id, 1); }

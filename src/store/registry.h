@@ -9,7 +9,9 @@
 extern const char* const MakerKeyPath;     // "Software\Lumatek"
 extern const char* const SettingsKeyPath;  // "Software\Lumatek\DirereVovOdo"
 
-// Reads all 35 values, creating each missing one from its default.
+// Reads all 35 values, creating each missing one from its default, then the
+// values stored only once changed (SettingOptionalOrder): a missing one puts
+// its default into the field and leaves the key as it is.
 // 1 when the key was opened, 0 (nothing changed) when it was not.
 int LoadSettings();
 // Writes the whole set but the colours, which are saved at each change of
@@ -18,6 +20,8 @@ int SaveSettings();
 // Write the three components of one colour.
 int SaveCircleColour();
 int SaveCrosshairColour();
+// Writes one value of SettingOptionalOrder ("Steady picture", "Picture zoom").
+int SaveOptionalSetting(SettingId id);
 
 // The settings key under root, created if need be; null when none could be
 // had. If only the subkey cannot be found, the maker key itself stands in.

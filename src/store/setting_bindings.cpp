@@ -62,6 +62,8 @@ const SettingBinding SettingBindings[SettingCount] = {
     {"Font face name", DefaultFontFaceName, S.FontFaceName, SettingTypeString, FaceNameSize},
     {"Font height", &DefaultFontHeight, &S.FontHeight, SettingTypeDword, DwordSize},
     {"Remember window position", &Zero, &S.RememberWindowPos, SettingTypeDword, DwordSize},
+    {"Steady picture", &Zero, &S.SteadyPicture, SettingTypeDword, DwordSize},
+    {"Picture zoom", &One, &S.PictureZoom, SettingTypeDword, DwordSize},
 };
 
 const SettingId SettingLoadOrder[SettingLoadCount] = {
@@ -86,6 +88,8 @@ const SettingId SettingSaveOrder[SettingSaveCount] = {
     SettingCrosshairChangeable, SettingCrosshairBroken, SettingCrosshairGap,       SettingFontFaceName,
     SettingFontHeight,
 };
+
+const SettingId SettingOptionalOrder[SettingOptionalCount] = {SettingSteadyPicture, SettingPictureZoom};
 
 const SettingId CircleColourOrder[3] = {SettingCircleRed, SettingCircleGreen, SettingCircleBlue};
 const SettingId CrosshairColourOrder[3] = {SettingCrosshairRed, SettingCrosshairGreen, SettingCrosshairBlue};

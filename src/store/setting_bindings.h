@@ -47,6 +47,8 @@ enum SettingId {
   SettingFontFaceName,
   SettingFontHeight,
   SettingRememberWindowPos,
+  SettingSteadyPicture,
+  SettingPictureZoom,
   SettingCount
 };
 
@@ -60,13 +62,19 @@ struct SettingBinding {
 
 extern const SettingBinding SettingBindings[SettingCount];
 
-// LoadSettings reads all 35 values in this order.
+// LoadSettings reads the 35 values it creates when missing in this order.
 constexpr int SettingLoadCount = 35;
 extern const SettingId SettingLoadOrder[SettingLoadCount];
 
 // SaveSettings writes everything but the six colour components, in this order.
 constexpr int SettingSaveCount = 29;
 extern const SettingId SettingSaveOrder[SettingSaveCount];
+
+// Values a load reads only when they are there, never creating them (a
+// missing one leaves its default in the field), and that are stored one by
+// one when the operator changes them; the whole set does not write them.
+constexpr int SettingOptionalCount = 2;
+extern const SettingId SettingOptionalOrder[SettingOptionalCount];
 
 // The colour groups, saved at each change of a colour.
 extern const SettingId CircleColourOrder[3];

@@ -10,6 +10,7 @@ static const WebCamSettingsRecord LoadedSettings = {
     0, 0, 0, 0, 0, 0, 0, // show coords, axes
     {},                  // face name
     0, 0,                // font height, remember position
+    0, 0,                // steady picture, picture zoom (read as 1)
     50,                  // CircleSize
     1800,                // CrosshairAngle
     0.0f,                // CrosshairAngleDeg

@@ -32,6 +32,11 @@ struct WebCamSettingsRecord {
   char FontFaceName[128];
   int32_t FontHeight;
   int32_t RememberWindowPos;
+  // Stored only once the operator changes them (a missing value reads as 0
+  // and 1): the picture composed off-screen before it is shown, and its
+  // magnification around the crosshair (1, 2 or 4; anything else is 1).
+  int32_t SteadyPicture;
+  int32_t PictureZoom;
 
   // runtime only
   int32_t CircleSize;        // pixels, circle diameter

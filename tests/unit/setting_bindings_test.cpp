@@ -58,6 +58,8 @@ const ExpectedRow Rows[] = {
     {"Font face name", W.FontFaceName, Sz, 128, 0, "Arial"},
     {"Font height", &W.FontHeight, Dw, 4, 14, nullptr},
     {"Remember window position", &W.RememberWindowPos, Dw, 4, 0, nullptr},
+    {"Steady picture", &W.SteadyPicture, Dw, 4, 0, nullptr},
+    {"Picture zoom", &W.PictureZoom, Dw, 4, 1, nullptr},
 };
 
 const char* const LoadOrder[] = {
@@ -97,8 +99,8 @@ std::vector<std::string> Names(const char* const (&names)[N]) {
 
 // Every row of the table, its defaults and the orders of load and saves.
 TEST(SettingBindings, TableRowsDefaultsAndOrders) {
-  static_assert(sizeof Rows / sizeof Rows[0] == SettingCount, "35 rows");
-  ASSERT_EQ(int(SettingCount), 35);
+  static_assert(sizeof Rows / sizeof Rows[0] == SettingCount, "37 rows");
+  ASSERT_EQ(int(SettingCount), 37);
   for (int i = 0; i < SettingCount; ++i) {
     const SettingBinding& row = SettingBindings[i];
     const ExpectedRow& want = Rows[i];
@@ -124,6 +126,14 @@ TEST(SettingBindings, TableRowsDefaultsAndOrders) {
   }
   EXPECT_EQ(Names(SettingLoadOrder, SettingLoadCount), Names(LoadOrder));
   EXPECT_EQ(Names(SettingSaveOrder, SettingSaveCount), Names(SaveOrder));
+  // The 35 values a load creates stay as they were; the two of the composed
+  // picture are read only when present and are never part of the whole set.
+  const char* const optional[] = {"Steady picture", "Picture zoom"};
+  EXPECT_EQ(Names(SettingOptionalOrder, SettingOptionalCount), Names(optional));
+  for (SettingId id : SettingOptionalOrder) {
+    for (SettingId loaded : SettingLoadOrder) EXPECT_NE(loaded, id);
+    for (SettingId saved : SettingSaveOrder) EXPECT_NE(saved, id);
+  }
   EXPECT_EQ(Names(CircleColourOrder, 3), Names(CircleOrder));
   EXPECT_EQ(Names(CrosshairColourOrder, 3), Names(CrosshairOrder));
 }
