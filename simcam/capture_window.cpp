@@ -8,7 +8,7 @@
 
 static_assert(sizeof(CAPDRIVERCAPS) == 44, "CAPDRIVERCAPS is 44 bytes");
 static_assert(int(SimCamUniform) == PictureUniform && int(SimCamTestPattern) == PictureTestPattern &&
-                  int(SimCamWorkpiece) == PictureWorkpiece,
+                  int(SimCamWorkpiece) == PictureWorkpiece && int(SimCamGrid) == PictureGrid,
               "picture kinds agree");
 
 namespace {
@@ -161,6 +161,12 @@ LRESULT OnSetFrameCallback(HWND window, LPARAM callback) {
 // first, rows padded to four bytes), the very pixels the window shows.
 void DeliverFrame(HWND window, const CaptureFrame& frame, long frameIndex) {
   if (!frame.frameCallback) return;
+  int delivery;
+  {
+    StateLock lock;
+    delivery = State.frameDelivery;
+  }
+  if (delivery == SimCamDeliverNothing) return;
   const size_t stride = (size_t(frame.width) * 3 + 3) & ~size_t(3);
   std::vector<unsigned char> data(stride * size_t(frame.height));
   for (int y = 0; y < frame.height; ++y) {

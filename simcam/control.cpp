@@ -15,6 +15,9 @@ int Clamp(int value, int low, int high) { return value < low ? low : value > hig
 
 }  // namespace
 
+// A compression nobody has a decompressor for.
+const DWORD UndrawableCompression = mmioFOURCC('Z', 'Z', 'Z', 'Z');
+
 void ResetStateLocked() {
   State.driverMask = 1;
   State.hasFormat = true;
@@ -34,6 +37,7 @@ void ResetStateLocked() {
   State.machineX = 0;
   State.machineY = 0;
   State.positionCallback = nullptr;
+  State.frameDelivery = SimCamDeliverFrames;
   State.log.clear();
   State.grabCount = 0;
   State.lastFrameIndex = -1;
@@ -49,7 +53,7 @@ std::vector<unsigned char> CurrentFormatLocked() {
   header.biHeight = State.formatHeight;
   header.biPlanes = 1;
   header.biBitCount = 24;
-  header.biCompression = BI_RGB;
+  header.biCompression = State.frameDelivery == SimCamDeliverUndrawable ? UndrawableCompression : BI_RGB;
   header.biSizeImage = DWORD((State.formatWidth * 24 + 31) / 32 * 4) * DWORD(State.formatHeight);
   format.resize(sizeof header + size_t(State.formatExtraBytes));
   std::memcpy(format.data(), &header, sizeof header);
@@ -163,6 +167,11 @@ int __cdecl SimCamConnectedDriver(void) {
 HWND __cdecl SimCamLastWindow(void) {
   StateLock lock;
   return State.lastWindow;
+}
+
+void __cdecl SimCamSetFrameDelivery(int delivery) {
+  StateLock lock;
+  State.frameDelivery = delivery;
 }
 
 COLORREF __cdecl SimCamFramePixel(int x, int y) {

@@ -67,6 +67,12 @@ void RenderWorkpiece(double machineX, double machineY, uint32_t* pixels, int wid
   }
 }
 
+void RenderGrid(uint32_t* pixels, int width, int height) {
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      pixels[long(y) * width + x] = Rgb(x & 0xFF, y & 0xFF, (((x >> 8) & 0x0F) << 4) | ((y >> 8) & 0x0F));
+}
+
 }  // namespace
 
 void RenderPicture(const PictureRequest& request, uint32_t* pixels, int width, int height) {
@@ -77,6 +83,9 @@ void RenderPicture(const PictureRequest& request, uint32_t* pixels, int width, i
       break;
     case PictureWorkpiece:
       RenderWorkpiece(request.machineX, request.machineY, pixels, width, height);
+      break;
+    case PictureGrid:
+      RenderGrid(pixels, width, height);
       break;
     default:
       RenderUniform(request.colour, pixels, width, height);

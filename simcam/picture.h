@@ -4,7 +4,7 @@
 #include <cstdint>
 
 // The same values as SimCamPicture in simcam.h.
-enum PictureKind { PictureUniform = 0, PictureTestPattern = 1, PictureWorkpiece = 2 };
+enum PictureKind { PictureUniform = 0, PictureTestPattern = 1, PictureWorkpiece = 2, PictureGrid = 3 };
 
 struct PictureRequest {
   int kind;             // PictureKind

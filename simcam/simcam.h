@@ -40,9 +40,19 @@ enum SimCamPicture {
   // 90 mm on a dark table, 8 mm holes on a 25 mm grid and a fiducial ring
   // with a cross at the origin.
   SimCamWorkpiece = 2,
+  // A grid whose every pixel tells where it is: red x & 0xFF, green
+  // y & 0xFF, blue (x >> 8) * 16 + (y >> 8), the same in every frame.
+  SimCamGrid = 3,
 };
 
 // What confirming the format dialog or the source dialog does to the format.
+// How grabbed frames reach the frame callback (SimCamSetFrameDelivery).
+enum SimCamFrameDelivery {
+  SimCamDeliverFrames = 0,      // the shown pixels, 24 bits, as the format says
+  SimCamDeliverUndrawable = 1,  // the format and the frames in a compression no codec knows ('ZZZZ')
+  SimCamDeliverNothing = 2,     // the callback is kept but never called
+};
+
 enum SimCamDialogEffect {
   SimCamDialogKeepsFormat = 0,
   SimCamDialogSetsFormat = 1,     // switches to the width/height/extra given
@@ -93,6 +103,10 @@ void __cdecl SimCamSetMachinePosition(double x, double y);
 // its answers replace the machine position. NULL removes it.
 void __cdecl SimCamSetPositionCallback(SimCamPositionCallback callback);
 
+// How grabbed frames reach the frame callback (SimCamFrameDelivery); the
+// window shows every frame as usual whatever is chosen.
+void __cdecl SimCamSetFrameDelivery(int delivery);
+
 // The request log, in the order the messages arrived.
 int __cdecl SimCamRequestCount(void);
 int __cdecl SimCamGetRequest(int index, SimCamRequest* entry);  // 0 if out of range
@@ -135,6 +149,7 @@ struct SimCamApi {
   decltype(&SimCamConnectedDriver) ConnectedDriver;
   decltype(&SimCamLastWindow) LastWindow;
   decltype(&SimCamFramePixel) FramePixel;
+  decltype(&SimCamSetFrameDelivery) SetFrameDelivery;
 };
 
 template <typename F>
@@ -171,6 +186,7 @@ inline SimCamApi LoadSimCamApi() {
   ok &= ResolveSimCamFunction(api.module, "SimCamConnectedDriver", &api.ConnectedDriver);
   ok &= ResolveSimCamFunction(api.module, "SimCamLastWindow", &api.LastWindow);
   ok &= ResolveSimCamFunction(api.module, "SimCamFramePixel", &api.FramePixel);
+  ok &= ResolveSimCamFunction(api.module, "SimCamSetFrameDelivery", &api.SetFrameDelivery);
   api.complete = ok;
   return api;
 }

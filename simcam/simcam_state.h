@@ -44,6 +44,7 @@ struct SimCamState {
   double machineX;
   double machineY;
   SimCamPositionCallback positionCallback;
+  int frameDelivery;
 
   std::vector<SimCamRequest> log;
   LONG grabCount;
