@@ -26,7 +26,7 @@ std::vector<PopupMenuItem> ReadItems(HMENU menu) {
     char text[512] = {};
     MENUITEMINFOA info = {};
     info.cbSize = sizeof info;
-    info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_STATE | MIIM_STRING;
+    info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_STATE | MIIM_STRING | MIIM_SUBMENU;
     info.dwTypeData = text;
     info.cch = sizeof text - 1;
     GetMenuItemInfoA(menu, UINT(i), TRUE, &info);
@@ -34,6 +34,11 @@ std::vector<PopupMenuItem> ReadItems(HMENU menu) {
     item.id = item.separator ? 0 : info.wID;
     item.text = item.separator ? "" : text;
     item.grayed = (info.fState & MFS_GRAYED) != 0;
+    item.checked = (info.fState & MFS_CHECKED) != 0;
+    if (info.hSubMenu) {
+      item.id = PopupSubmenuId;
+      item.submenu = ReadItems(info.hSubMenu);
+    }
     items.push_back(item);
   }
   return items;

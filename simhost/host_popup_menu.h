@@ -15,11 +15,16 @@
 
 namespace simhost {
 
+// The id a submenu's item reads as.
+constexpr UINT PopupSubmenuId = 0xFFFFFFFFu;
+
 struct PopupMenuItem {
-  UINT id = 0;  // 0 for a separator
+  UINT id = 0;  // 0 for a separator, PopupSubmenuId for a submenu
   std::string text;
   bool separator = false;
   bool grayed = false;
+  bool checked = false;
+  std::vector<PopupMenuItem> submenu;  // a submenu's items
 };
 
 // What the menu showed while it stood open.

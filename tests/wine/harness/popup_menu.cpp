@@ -1,19 +1,23 @@
 #include "popup_menu.h"
 
-static std::string DescribeItem(UINT id, const std::string& text, bool grayed) {
+static std::string DescribeItem(UINT id, const std::string& text, bool grayed, bool checked) {
   if (id == MenuSeparator) return "separator";
-  return std::to_string(id) + " " + ::testing::PrintToString(text) + (grayed ? ", greyed" : "");
+  return (id == MenuSubmenu ? std::string("submenu") : std::to_string(id)) + " " + ::testing::PrintToString(text) +
+         (grayed ? ", greyed" : "") + (checked ? ", checked" : "");
 }
 
-std::string DescribeRow(const MenuItemRow& item) { return DescribeItem(item.id, item.text, item.grayed); }
+std::string DescribeRow(const MenuItemRow& item) {
+  return DescribeItem(item.id, item.text, item.grayed, item.checked);
+}
 
 namespace simhost {
 bool RowMatches(const PopupMenuItem& got, const MenuItemRow& want) {
   if (want.id == MenuSeparator) return got.separator;
-  return !got.separator && got.id == want.id && got.text == want.text && got.grayed == want.grayed;
+  return !got.separator && got.id == want.id && got.text == want.text && got.grayed == want.grayed &&
+         got.checked == want.checked;
 }
 
 std::string DescribeRow(const PopupMenuItem& item) {
-  return item.separator ? "separator" : DescribeItem(item.id, item.text, item.grayed);
+  return item.separator ? "separator" : DescribeItem(item.id, item.text, item.grayed, item.checked);
 }
 }  // namespace simhost

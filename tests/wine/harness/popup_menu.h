@@ -18,8 +18,10 @@ struct MenuItemRow {
   UINT id;
   std::string text;
   bool grayed;
+  bool checked = false;
 };
 constexpr UINT MenuSeparator = 0;
+constexpr UINT MenuSubmenu = simhost::PopupSubmenuId;
 std::string DescribeRow(const MenuItemRow& item);
 // Beside the item's type, where the sequence comparison finds them.
 namespace simhost {
