@@ -52,14 +52,13 @@
 #define IDM_SET_OFFSET_FROM_CROSSHAIR 2602
 #define IDM_SAVE_PICTURE 2603
 #define IDM_COPY_PICTURE 2604
+/* the composed picture: steady on or off, and the zoom */
+#define IDM_STEADY_PICTURE 2605
+#define IDM_ZOOM_1X 2610
+#define IDM_ZOOM_2X 2611
+#define IDM_ZOOM_4X 2612
 
 /* the capture window, created at run time */
 #define IDC_CAPTURE_WINDOW 40001
-
-/* commands of the camera window's context menu, also taken as WM_COMMAND */
-#define IDM_TAKE_SPINDLE_POSITION 2601
-#define IDM_SET_OFFSET_FROM_CROSSHAIR 2602
-#define IDM_SAVE_PICTURE 2603
-#define IDM_COPY_PICTURE 2604
 
 #endif

@@ -17,6 +17,7 @@
 #include "camera/overlay_controls.h"
 #include "camera/picture_commands.h"
 #include "camera/refresh_thread.h"
+#include "camera/steady_picture.h"
 #include "overlay/overlay.h"
 #include "store/registry.h"
 #include "store/settings.h"
@@ -114,6 +115,7 @@ static void EndCameraWindow(HWND window, WindowEnd how) {
                                                  WebCamSettings.NoSystemMenuBar != 0));
     }
   }
+  EndSteadyPicture();
   DetachOverlayTarget();
   if (how == WindowEnd::Closed) SaveSettings();
   if (how != WindowEnd::Failed && DriverConnected && CaptureWindowExists())
@@ -174,6 +176,8 @@ static BOOL OnInitDialog(HWND window) {
   }
   InterlockedExchange(&cameraWindowOpen, 1);
   DrawOverlay(false);
+  // The composed picture only when asked for; otherwise nothing changes.
+  ApplyPictureDisplay(window);
   SetCameraWindowTitle(window);
   // The interrupted-crosshair box goes below the picture now that its size
   // is known; a tall picture would otherwise cover it until the next resize.
@@ -201,9 +205,13 @@ static BOOL OnCommand(HWND window, WPARAM wParam) {
       break;
     case IDC_VIDEO_FORMAT:
       OnVideoFormatButton(window);
+      RestartPictureDisplay(window);
       break;
     case IDC_VIDEO_SOURCE:
-      if (!OnVideoSourceButton(window)) EndCameraWindow(window, WindowEnd::Failed);
+      if (!OnVideoSourceButton(window))
+        EndCameraWindow(window, WindowEnd::Failed);
+      else
+        RestartPictureDisplay(window);
       break;
     case IDC_REPORT_CAPTURE_ERRORS:
       ReportCaptureErrors = IsDlgButtonChecked(window, IDC_REPORT_CAPTURE_ERRORS) == BST_CHECKED ? 1 : 0;
@@ -225,6 +233,14 @@ static BOOL OnCommand(HWND window, WPARAM wParam) {
       return TRUE;
     case IDM_COPY_PICTURE:
       OnCopyPicture(window);
+      return TRUE;
+    case IDM_STEADY_PICTURE:
+      OnSteadyPictureCommand(window);
+      return TRUE;
+    case IDM_ZOOM_1X:
+    case IDM_ZOOM_2X:
+    case IDM_ZOOM_4X:
+      OnZoomCommand(window, id == IDM_ZOOM_1X ? 1 : id == IDM_ZOOM_2X ? 2 : 4);
       return TRUE;
   }
   return FALSE;
@@ -283,6 +299,9 @@ INT_PTR CALLBACK CameraWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
       return reinterpret_cast<INT_PTR>(SwatchBackground(window, reinterpret_cast<HWND>(lParam)));
     case WM_CONTEXTMENU:
       return OnCameraContextMenu(window, lParam);
+    case WM_STEADY_PICTURE:
+      OnSteadyPictureMessage(wParam);
+      return TRUE;
     case WM_CLOSE:
       EndCameraWindow(window, WindowEnd::Closed);
       return FALSE;

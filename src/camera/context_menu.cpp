@@ -3,6 +3,8 @@
 #include "camera/camera_ids.h"
 #include "camera/capture.h"
 #include "camera/offset_registration.h"
+#include "overlay/composed_logic.h"
+#include "store/settings.h"
 #include "ui/texts.h"
 
 // The menu in the current language. "Set offset from crosshair" is greyed
@@ -21,6 +23,21 @@ static HMENU BuildCameraMenu() {
   AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
   AppendMenuA(menu, MF_STRING, IDM_SAVE_PICTURE, Text(TxtSavePicture));
   AppendMenuA(menu, MF_STRING, IDM_COPY_PICTURE, Text(TxtCopyPicture));
+  AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuA(menu, MF_STRING | (WebCamSettings.SteadyPicture ? MF_CHECKED : 0), IDM_STEADY_PICTURE,
+              Text(TxtSteadyPicture));
+  if (HMENU zoom = CreatePopupMenu()) {
+    const int current = EffectiveZoom(WebCamSettings.PictureZoom);
+    const struct {
+      UINT id;
+      int zoom;
+      TextId text;
+    } items[] = {{IDM_ZOOM_1X, 1, TxtZoom1x}, {IDM_ZOOM_2X, 2, TxtZoom2x}, {IDM_ZOOM_4X, 4, TxtZoom4x}};
+    for (const auto& item : items)
+      AppendMenuA(zoom, MF_STRING | (item.zoom == current ? MF_CHECKED : 0), item.id, Text(item.text));
+    // The submenu goes with the menu.
+    AppendMenuA(menu, MF_POPUP, UINT_PTR(zoom), Text(TxtZoom));
+  }
   return menu;
 }
 

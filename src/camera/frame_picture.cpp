@@ -9,9 +9,11 @@
 #include <vfw.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "camera/capture.h"
+#include "overlay/composed_display.h"
 #include "overlay/overlay.h"
 #include "store/settings.h"
 
@@ -132,6 +134,9 @@ bool FramePicture::Allocate(LONG width, LONG height) {
 
 PictureTaking FramePicture::Take() {
   Release();
+  // The composed picture is what the window shows: it is taken as it stands,
+  // magnified and with its overlay, and the frame callback stays its own.
+  if (ComposedDisplayOn()) return TakeComposed();
   HWND capture = CaptureWindow;
   if (!capture || !IsWindow(capture)) return PictureTaking::NoFrame;
   std::vector<unsigned char> format = ReadFormat(capture);
@@ -163,6 +168,18 @@ PictureTaking FramePicture::Take() {
   GdiFlush();
   if (taken != PictureTaking::Taken) Release();
   return taken;
+}
+
+PictureTaking FramePicture::TakeComposed() {
+  const size_t bytes = ComposedPictureBytes();
+  if (!bytes) return PictureTaking::NoFrame;
+  std::vector<unsigned char> copy(bytes);
+  BITMAPINFOHEADER shown = {};
+  if (!CopyComposedPicture(&shown, copy.data(), copy.size())) return PictureTaking::NoFrame;
+  if (!Allocate(shown.biWidth, shown.biHeight)) return PictureTaking::NoMemory;
+  GdiFlush();
+  memcpy(bits_, copy.data(), header_.biSizeImage < bytes ? header_.biSizeImage : bytes);
+  return PictureTaking::Taken;
 }
 
 // The delivered frame, in the driver's format, drawn into a new picture of

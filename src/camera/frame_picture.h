@@ -32,6 +32,7 @@ class FramePicture {
  private:
   bool Allocate(LONG width, LONG height);
   PictureTaking DrawFrame(BITMAPINFOHEADER* frameHeader);
+  PictureTaking TakeComposed();
   void Release();
 
   BITMAPINFOHEADER header_ = {};

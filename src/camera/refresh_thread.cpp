@@ -4,6 +4,7 @@
 #include <vfw.h>
 
 #include "camera/capture.h"
+#include "camera/steady_picture.h"
 #include "overlay/overlay.h"
 #include "store/settings.h"
 
@@ -61,7 +62,11 @@ static DWORD WINAPI RefreshThread(LPVOID parameter) {
     InterlockedExchange(&w->refreshBusy, 1);
     // The grab is answered by the host's thread; no lock is held across it.
     HWND capture = CaptureWindow;
-    if (capture && IsWindow(capture)) SendMessageA(capture, WM_CAP_GRAB_FRAME, 0, 0);
+    if (capture && IsWindow(capture)) {
+      const LONG frames = SteadyFramesBeforeGrab();
+      SendMessageA(capture, WM_CAP_GRAB_FRAME, 0, 0);
+      SteadyAfterGrab(frames);
+    }
   }
   if (InterlockedCompareExchange(&w->phase, Ending, Running) == Running) {
     HWND capture = CaptureWindow;

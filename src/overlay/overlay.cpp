@@ -3,6 +3,7 @@
 // picture of the frame by the same code.
 #include "overlay/overlay.h"
 
+#include "overlay/composed_display.h"
 #include "store/settings.h"
 
 namespace {
@@ -91,6 +92,22 @@ void DeleteOverlayObjects() {
   for (int g = 0; g < 2; ++g) groups.DeleteGroup(g);
 }
 
+namespace {
+
+// What the composed picture's pass draws the overlay with.
+struct ComposedOverlay {
+  const OverlayCanvas* canvas;
+  OverlayArea area;
+  const ReadoutPositions* readout;
+};
+
+void PaintComposedOverlay(HDC dc, const void* context) {
+  const ComposedOverlay& o = *static_cast<const ComposedOverlay*>(context);
+  DrawOverlayInto(*o.canvas, dc, o.area, o.readout);
+}
+
+}  // namespace
+
 void DrawOverlay(bool drawReadout, const volatile LONG* retired) {
   {
     OverlayCanvas canvas;
@@ -105,6 +122,13 @@ void DrawOverlay(bool drawReadout, const volatile LONG* retired) {
   // meanwhile.
   OverlayCanvas canvas;
   if (retired && *retired) return;
+  // The composed picture takes the place of the capture window's display.
+  if (ComposedDisplayOn()) {
+    if (!IsWindow(canvas.target())) return;
+    const ComposedOverlay overlay = {&canvas, CurrentOverlayArea(canvas), drawReadout ? &positions : nullptr};
+    ComposeAndShow(overlay.area, PaintComposedOverlay, &overlay);
+    return;
+  }
   if (HDC dc = canvas.dc()) DrawOverlayInto(canvas, dc, CurrentOverlayArea(canvas), drawReadout ? &positions : nullptr);
 }
 

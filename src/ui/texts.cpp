@@ -75,6 +75,14 @@ const TextPair TextTable[TextCount] = {
      "The system's image library (GDI+, gdiplus.dll) is missing."},
     {"Das Bild konnte nicht als PNG kodiert werden.", "The picture could not be encoded as PNG."},
     {"Der Dialog \"Speichern unter\" konnte nicht ge\xF6" "ffnet werden.", "The Save As dialog could not be opened."},
+    {"Ruhiges Bild", "Steady picture"},
+    {"Zoom", "Zoom"},
+    {"1x", "1x"},
+    {"2x", "2x"},
+    {"4x", "4x"},
+    {"Das ruhige Bild wurde abgeschaltet; das Fenster zeigt das Kamerabild wie gewohnt.",
+     "The steady picture was switched off; the window shows the camera's picture as usual."},
+    {"Die Kamera \xFC" "bergibt ihre Bilder nicht.", "The camera does not hand over its frames."},
 };
 
 const char* Text(TextId id) {

@@ -76,6 +76,15 @@ enum TextId {
   TxtImageLibraryMissing,
   TxtPictureNotEncoded,
   TxtSaveDialogFailed,
+  // The composed picture: the context menu's items, and its box (what was
+  // not done, then why).
+  TxtSteadyPicture,
+  TxtZoom,
+  TxtZoom1x,
+  TxtZoom2x,
+  TxtZoom4x,
+  TxtSteadyPictureOff,
+  TxtCameraDeliversNoFrames,
   TextCount
 };
 

@@ -19,8 +19,8 @@ struct LanguageScope {
 // single Windows-1252 bytes, and the texts keep their exact spelling
 // (misspellings, doubled words, blanks, line feeds). Forty pairs of the
 // windows and boxes, four of the offset move's refusals, the context menu's
-// items and the offset registration's question and refusals, then nine of the
-// picture commands.
+// items and the offset registration's question and refusals, nine of the
+// picture commands, then the composed picture's menu items and box.
 TEST(Texts, EveryPairByteForByte) {
   struct Row {
     TextId id;
@@ -93,6 +93,14 @@ TEST(Texts, EveryPairByteForByte) {
       {TxtImageLibraryMissing, "Die Bildbibliothek des Systems (GDI+, gdiplus.dll) fehlt.", "The system's image library (GDI+, gdiplus.dll) is missing."},
       {TxtPictureNotEncoded, "Das Bild konnte nicht als PNG kodiert werden.", "The picture could not be encoded as PNG."},
       {TxtSaveDialogFailed, "Der Dialog \"Speichern unter\" konnte nicht ge\xF6" "ffnet werden.", "The Save As dialog could not be opened."},
+      {TxtSteadyPicture, "Ruhiges Bild", "Steady picture"},
+      {TxtZoom, "Zoom", "Zoom"},
+      {TxtZoom1x, "1x", "1x"},
+      {TxtZoom2x, "2x", "2x"},
+      {TxtZoom4x, "4x", "4x"},
+      {TxtSteadyPictureOff, "Das ruhige Bild wurde abgeschaltet; das Fenster zeigt das Kamerabild wie gewohnt.",
+       "The steady picture was switched off; the window shows the camera's picture as usual."},
+      {TxtCameraDeliversNoFrames, "Die Kamera \xFC" "bergibt ihre Bilder nicht.", "The camera does not hand over its frames."},
   };
   ASSERT_EQ(sizeof rows / sizeof rows[0], size_t(TextCount));
   EXPECT_EQ(LanguageIndex, 0) << "German at load";

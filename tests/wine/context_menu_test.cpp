@@ -22,7 +22,10 @@ std::vector<MenuItemRow> FreshMenu() {
           {IDM_SET_OFFSET_FROM_CROSSHAIR, "Set offset from crosshair", true},
           Separator,
           {IDM_SAVE_PICTURE, "Save picture...", false},
-          {IDM_COPY_PICTURE, "Copy picture", false}};
+          {IDM_COPY_PICTURE, "Copy picture", false},
+          Separator,
+          {IDM_STEADY_PICTURE, "Steady picture", false},
+          {MenuSubmenu, "Zoom", false}};
 }
 
 // The menu once the spindle position (X 25, Y 25) has been taken.
@@ -31,7 +34,10 @@ std::vector<MenuItemRow> MenuWithSpindlePosition() {
           {IDM_SET_OFFSET_FROM_CROSSHAIR, "Set offset from crosshair", false},
           Separator,
           {IDM_SAVE_PICTURE, "Save picture...", false},
-          {IDM_COPY_PICTURE, "Copy picture", false}};
+          {IDM_COPY_PICTURE, "Copy picture", false},
+          Separator,
+          {IDM_STEADY_PICTURE, "Steady picture", false},
+          {MenuSubmenu, "Zoom", false}};
 }
 
 POINT CentreOf(HWND window) {
@@ -246,8 +252,12 @@ class ContextMenuLanguageReport : public ContextMenu {};
 
 std::string ItemLines(const std::vector<PopupMenuItem>& items) {
   std::string lines;
-  for (const PopupMenuItem& item : items)
-    lines += "item=" + std::to_string(item.id) + (item.grayed && !item.separator ? " greyed " : " ") + item.text + "\n";
+  for (const PopupMenuItem& item : items) {
+    lines += "item=" + (item.submenu.empty() ? std::to_string(item.id) : std::string("submenu")) +
+             (item.grayed && !item.separator ? " greyed " : " ") + (item.checked ? "checked " : "") + item.text + "\n";
+    for (const PopupMenuItem& sub : item.submenu)
+      lines += "  item=" + std::to_string(sub.id) + (sub.checked ? " checked " : " ") + sub.text + "\n";
+  }
   return lines;
 }
 
@@ -278,11 +288,23 @@ TEST(ContextMenuLanguage, GermanTextsOnlyWithTheGermanLayout) {
             "item=0 \n"
             "item=2603 Bild speichern...\n"
             "item=2604 Bild kopieren\n"
+            "item=0 \n"
+            "item=2605 Ruhiges Bild\n"
+            "item=submenu Zoom\n"
+            "  item=2610 checked 1x\n"
+            "  item=2611 2x\n"
+            "  item=2612 4x\n"
             "item=2601 Spindelposition \xFC" "bernehmen (X 25.0000 Y 25.0000)\n"
             "item=2602 Offset aus Fadenkreuz setzen\n"
             "item=0 \n"
             "item=2603 Bild speichern...\n"
             "item=2604 Bild kopieren\n"
+            "item=0 \n"
+            "item=2605 Ruhiges Bild\n"
+            "item=submenu Zoom\n"
+            "  item=2610 checked 1x\n"
+            "  item=2611 2x\n"
+            "  item=2612 4x\n"
             "box=Direre VovOdo Warnung|Offset auf X 3.0000 Add, Y 2.0000 Sub setzen?\n"
             "Dies ersetzt den Offset X 0.0000 Sub, Y 0.0000 Sub.\n"
             "box=Direre VovOdo FEHLER|Der Offset wurde nicht gesetzt.\nDie Maschine f\xE4" "hrt noch.\n");
@@ -292,11 +314,23 @@ TEST(ContextMenuLanguage, GermanTextsOnlyWithTheGermanLayout) {
             "item=0 \n"
             "item=2603 Save picture...\n"
             "item=2604 Copy picture\n"
+            "item=0 \n"
+            "item=2605 Steady picture\n"
+            "item=submenu Zoom\n"
+            "  item=2610 checked 1x\n"
+            "  item=2611 2x\n"
+            "  item=2612 4x\n"
             "item=2601 Take spindle position (X 25.0000 Y 25.0000)\n"
             "item=2602 Set offset from crosshair\n"
             "item=0 \n"
             "item=2603 Save picture...\n"
             "item=2604 Copy picture\n"
+            "item=0 \n"
+            "item=2605 Steady picture\n"
+            "item=submenu Zoom\n"
+            "  item=2610 checked 1x\n"
+            "  item=2611 2x\n"
+            "  item=2612 4x\n"
             "box=Direre VovOdo warning|Set the offset to X 3.0000 Add, Y 2.0000 Sub?\n"
             "This replaces the offset X 0.0000 Sub, Y 0.0000 Sub.\n"
             "box=Direre VovOdo ERROR|The offset was not set.\nThe machine is moving.\n");

@@ -1,0 +1,284 @@
+#include "overlay/composed_display.h"
+
+#include <vfw.h>
+
+#include <cstring>
+#include <vector>
+
+#include "overlay/composed_logic.h"
+#include "overlay/painter.h"
+#include "store/settings.h"
+
+namespace {
+
+// Larger sides are no camera's frame.
+const LONG MaxSide = 16384;
+
+// An off-screen picture: 24 bits, bottom row first, in a memory context.
+struct Picture {
+  HDC dc = nullptr;
+  HBITMAP bitmap = nullptr;
+  HGDIOBJ old = nullptr;
+  unsigned char* bits = nullptr;
+  LONG width = 0, height = 0;
+  size_t stride = 0;
+
+  bool Make(LONG w, LONG h) {
+    Free();
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* memory = nullptr;
+    dc = CreateCompatibleDC(nullptr);
+    if (dc) bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &memory, nullptr, 0);
+    if (!dc || !bitmap || !memory) {
+      Free();
+      return false;
+    }
+    old = SelectObject(dc, bitmap);
+    bits = static_cast<unsigned char*>(memory);
+    width = w;
+    height = h;
+    stride = (size_t(w) * 3 + 3) & ~size_t(3);
+    return true;
+  }
+  void Free() {
+    if (dc) {
+      SelectObject(dc, old);
+      DeleteDC(dc);
+    }
+    if (bitmap) DeleteObject(bitmap);
+    *this = Picture();
+  }
+  // Image row y (top row 0) in memory.
+  unsigned char* Row(LONG y) const { return bits + size_t(height - 1 - y) * stride; }
+};
+
+// DrawDib of msvfw32.dll, loaded while the composed picture is on.
+struct DrawDib {
+  typedef HDRAWDIB(VFWAPI* OpenFn)();
+  typedef BOOL(VFWAPI* CloseFn)(HDRAWDIB);
+  typedef BOOL(VFWAPI* DrawFn)(HDRAWDIB, HDC, int, int, int, int, LPBITMAPINFOHEADER, LPVOID, int, int, int, int,
+                               UINT);
+  HMODULE module = nullptr;
+  OpenFn Open = nullptr;
+  CloseFn Close = nullptr;
+  DrawFn Draw = nullptr;
+  HDRAWDIB session = nullptr;
+
+  bool Load() {
+    module = LoadLibraryA("msvfw32.dll");
+    if (!module) return false;
+    Open = reinterpret_cast<OpenFn>(reinterpret_cast<void*>(GetProcAddress(module, "DrawDibOpen")));
+    Close = reinterpret_cast<CloseFn>(reinterpret_cast<void*>(GetProcAddress(module, "DrawDibClose")));
+    Draw = reinterpret_cast<DrawFn>(reinterpret_cast<void*>(GetProcAddress(module, "DrawDibDraw")));
+    if (Open && Close && Draw) session = Open();
+    return session != nullptr;
+  }
+  void Free() {
+    if (session && Close) Close(session);
+    if (module) FreeLibrary(module);
+    *this = DrawDib();
+  }
+};
+
+// All of it under the painter's lock.
+struct Composition {
+  bool on = false;
+  HWND window = nullptr;
+  HDC windowDc = nullptr;
+  std::vector<unsigned char> format;  // the driver's header and what follows
+  Picture frame;                      // the last frame as delivered
+  Picture shown;                      // frame, magnified, with the overlay
+  DrawDib drawDib;
+  int zoom = 1;
+  bool hasFrame = false;
+  bool composed = false;
+  int missed = 0;
+  std::vector<int32_t> columns;  // frame column of each shown column
+} state;
+
+volatile LONG frameCount = 0;
+
+void StopLocked() {
+  if (state.windowDc) ReleaseDC(state.window, state.windowDc);
+  state.frame.Free();
+  state.shown.Free();
+  state.drawDib.Free();
+  std::vector<unsigned char>().swap(state.format);
+  std::vector<int32_t>().swap(state.columns);
+  state = Composition();
+}
+
+const BITMAPINFOHEADER& FrameHeader() { return *reinterpret_cast<const BITMAPINFOHEADER*>(state.format.data()); }
+
+// Bytes an uncompressed frame of this header needs.
+size_t UncompressedSize(const BITMAPINFOHEADER& h) {
+  LONG height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+  return size_t((size_t(h.biWidth) * h.biBitCount + 31) / 32 * 4) * size_t(height);
+}
+
+// The frame magnified around the crosshair's centre into the shown picture.
+void Magnify(const OverlayArea& area) {
+  const Picture& from = state.frame;
+  const Picture& to = state.shown;
+  const int32_t cx = area.width / 2, cy = area.height / 2;
+  state.columns.resize(size_t(to.width));
+  for (LONG x = 0; x < to.width; ++x) state.columns[size_t(x)] = ZoomedSource(x, cx, state.zoom, from.width);
+  LONG lastSource = -1;
+  const unsigned char* lastRow = nullptr;
+  for (LONG y = 0; y < to.height; ++y) {
+    const LONG sy = ZoomedSource(y, cy, state.zoom, from.height);
+    unsigned char* out = to.Row(y);
+    if (sy == lastSource && lastRow) {
+      memcpy(out, lastRow, size_t(to.width) * 3);
+    } else {
+      const unsigned char* in = from.Row(sy);
+      for (LONG x = 0; x < to.width; ++x) {
+        const unsigned char* p = in + size_t(state.columns[size_t(x)]) * 3;
+        out[3 * x] = p[0];
+        out[3 * x + 1] = p[1];
+        out[3 * x + 2] = p[2];
+      }
+    }
+    lastSource = sy;
+    lastRow = out;
+  }
+}
+
+// The picture at the client origin, black right of and below it, as the
+// capture window shows a frame.
+void Show(HDC dc) {
+  const Picture& p = state.shown;
+  BitBlt(dc, 0, 0, p.width, p.height, p.dc, 0, 0, SRCCOPY);
+  RECT client;
+  GetClientRect(state.window, &client);
+  HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  if (client.right > p.width) {
+    RECT right = {p.width, 0, client.right, client.bottom};
+    FillRect(dc, &right, black);
+  }
+  if (client.bottom > p.height) {
+    RECT below = {0, p.height, p.width < client.right ? p.width : client.right, client.bottom};
+    FillRect(dc, &below, black);
+  }
+}
+
+}  // namespace
+
+ComposedStart StartComposedDisplay(HWND pictureWindow, const void* format, size_t formatSize, int zoom) {
+  OverlayCanvas canvas;
+  StopLocked();
+  if (formatSize < sizeof(BITMAPINFOHEADER)) return ComposedStart::NoMemory;
+  state.format.assign(static_cast<const unsigned char*>(format), static_cast<const unsigned char*>(format) + formatSize);
+  const BITMAPINFOHEADER& h = FrameHeader();
+  const LONG width = h.biWidth, height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+  if (width <= 0 || height <= 0 || width > MaxSide || height > MaxSide || !state.frame.Make(width, height) ||
+      !state.shown.Make(width, height)) {
+    StopLocked();
+    return ComposedStart::NoMemory;
+  }
+  if (!state.drawDib.Load()) {
+    StopLocked();
+    return ComposedStart::NoDrawDib;
+  }
+  state.window = pictureWindow;
+  state.windowDc = GetDC(pictureWindow);
+  state.zoom = zoom;
+  state.on = true;
+  return ComposedStart::Started;
+}
+
+void StopComposedDisplay() {
+  OverlayCanvas canvas;
+  StopLocked();
+}
+
+bool ComposedDisplayOn() {
+  OverlayCanvas canvas;
+  return state.on;
+}
+
+void SetComposedZoom(int zoom) {
+  OverlayCanvas canvas;
+  state.zoom = zoom;
+}
+
+FrameDrawing DrawDeliveredFrame(const void* data, size_t bytes) {
+  OverlayCanvas canvas;
+  if (!state.on) return FrameDrawing::Ignored;
+  BITMAPINFOHEADER* h = reinterpret_cast<BITMAPINFOHEADER*>(state.format.data());
+  // An uncompressed frame must hold every row it claims; a compressed one is
+  // as long as the driver says.
+  if (h->biCompression == BI_RGB || h->biCompression == BI_BITFIELDS) {
+    const size_t size = UncompressedSize(*h);
+    if (bytes < size) return FrameDrawing::NotDrawn;
+    if (h->biSizeImage == 0) h->biSizeImage = DWORD(size);
+  } else {
+    h->biSizeImage = DWORD(bytes);
+  }
+  const Picture& f = state.frame;
+  if (!state.drawDib.Draw(state.drawDib.session, f.dc, 0, 0, f.width, f.height, h, const_cast<void*>(data), 0, 0,
+                          f.width, f.height, 0))
+    return FrameDrawing::NotDrawn;
+  GdiFlush();
+  state.hasFrame = true;
+  state.missed = 0;
+  InterlockedIncrement(&frameCount);
+  return FrameDrawing::Drawn;
+}
+
+LONG ComposedFrameCount() { return frameCount; }
+
+bool NoteComposedGrab(LONG countBefore) {
+  OverlayCanvas canvas;
+  if (!state.on) return false;
+  if (frameCount != countBefore) return false;
+  return ++state.missed >= MissedFramesAllowed;
+}
+
+void ComposeAndShow(const OverlayArea& area, OverlayPainter paint, const void* context) {
+  if (!state.on || !state.hasFrame) return;
+  if (state.zoom > 1) {
+    Magnify(area);
+  } else {
+    BitBlt(state.shown.dc, 0, 0, state.shown.width, state.shown.height, state.frame.dc, 0, 0, SRCCOPY);
+    GdiFlush();
+  }
+  paint(state.shown.dc, context);
+  GdiFlush();
+  if (state.windowDc) Show(state.windowDc);
+  state.composed = true;
+}
+
+void PaintComposedDisplay(HDC dc) {
+  OverlayCanvas canvas;
+  if (state.on && state.composed) Show(dc);
+}
+
+size_t ComposedPictureBytes() {
+  OverlayCanvas canvas;
+  return state.on && state.composed ? state.shown.stride * size_t(state.shown.height) : 0;
+}
+
+bool CopyComposedPicture(BITMAPINFOHEADER* header, void* bits, size_t bytes) {
+  OverlayCanvas canvas;
+  if (!state.on || !state.composed) return false;
+  const size_t size = state.shown.stride * size_t(state.shown.height);
+  if (bytes < size) return false;
+  GdiFlush();
+  memcpy(bits, state.shown.bits, size);
+  *header = {};
+  header->biSize = sizeof *header;
+  header->biWidth = state.shown.width;
+  header->biHeight = state.shown.height;
+  header->biPlanes = 1;
+  header->biBitCount = 24;
+  header->biCompression = BI_RGB;
+  header->biSizeImage = DWORD(size);
+  return true;
+}

@@ -1,0 +1,513 @@
+// The composed picture of the camera window ("Steady picture", "Picture
+// zoom"), switched with WM_COMMAND and the context menu: the picture on the
+// screen equal pixel for pixel to the capture window's own display, the
+// zoom against a grid whose every pixel is known, the two registry values,
+// switching while the host ticks, a frame nobody can draw and a driver that
+// never hands its frames over, closing and StopPlug while it is on, and a
+// crosshair pixel sampled from another thread that is never missing.
+#include <windows.h>
+#include <vfw.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "camera/camera_ids.h"
+#include "harness.h"
+#include "overlay/composed_logic.h"
+#include "popup_menu.h"
+
+namespace {
+
+// Colours no grid pixel has (its blue is at most 0x33).
+const COLORREF CrosshairColour = RGB(250, 10, 200);
+const COLORREF CircleColour = RGB(10, 240, 200);
+const char* const ErrorCaption = "Direre VovOdo ERROR";
+const char* const PictureWindowClass = "WebCamSteadyPicture";
+
+// What the screen shows over a window's client area (whatever covers it).
+ClientPixels ScreenOver(HWND window) {
+  ClientPixels p;
+  RECT r = {};
+  GetClientRect(window, &r);
+  POINT origin = {0, 0};
+  ClientToScreen(window, &origin);
+  p.width = r.right;
+  p.height = r.bottom;
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = p.width;
+  info.bmiHeader.biHeight = -p.height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP dib = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, dib);
+  BitBlt(memory, 0, 0, p.width, p.height, screen, origin.x, origin.y, SRCCOPY);
+  GdiFlush();
+  p.pixels.resize(size_t(p.width) * size_t(p.height));
+  const unsigned char* b = static_cast<const unsigned char*>(bits);
+  for (size_t i = 0; i < p.pixels.size(); ++i) p.pixels[i] = RGB(b[4 * i + 2], b[4 * i + 1], b[4 * i]);
+  SelectObject(memory, old);
+  DeleteObject(dib);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return p;
+}
+
+// The grid's pixel at x, y (SimCamGrid).
+COLORREF GridPixel(int x, int y) {
+  return RGB(x & 0xFF, y & 0xFF, (((x >> 8) & 0x0F) << 4) | ((y >> 8) & 0x0F));
+}
+
+// The first pixel that differs, or "" when all agree.
+std::string FirstDifference(const ClientPixels& got, const ClientPixels& want) {
+  if (got.width != want.width || got.height != want.height)
+    return "size " + std::to_string(got.width) + "x" + std::to_string(got.height) + " instead of " +
+           std::to_string(want.width) + "x" + std::to_string(want.height);
+  for (int y = 0; y < got.height; ++y)
+    for (int x = 0; x < got.width; ++x)
+      if (got.At(x, y) != want.At(x, y)) {
+        char text[128];
+        snprintf(text, sizeof text, "pixel %d,%d is %06lX instead of %06lX", x, y, (unsigned long)got.At(x, y),
+                 (unsigned long)want.At(x, y));
+        return text;
+      }
+  return "";
+}
+
+class SteadyPicture : public PluginTest {
+ protected:
+  void SetUp() override {
+    PluginTest::SetUp();
+    SimCam().SetPicture(SimCamGrid, 0);
+    reg::WriteDword("Color value red crosshair", GetRValue(CrosshairColour));
+    reg::WriteDword("Color value green crosshair", GetGValue(CrosshairColour));
+    reg::WriteDword("Color value blue crosshair", GetBValue(CrosshairColour));
+    reg::WriteDword("Color value red circle", GetRValue(CircleColour));
+    reg::WriteDword("Color value green circle", GetGValue(CircleColour));
+    reg::WriteDword("Color value blue circle", GetBValue(CircleColour));
+  }
+
+  void Open() {
+    w_ = OpenCameraWindow();
+    ASSERT_NE(w_.camera, nullptr) << "no camera window";
+    ASSERT_NE(w_.capture, nullptr) << "no capture window";
+    SetForegroundWindow(w_.camera);
+    // The refresh thread's first wake-up only draws.
+    simhost::Tick();
+    simhost::PumpMessages(100);
+  }
+
+  // A value as the window takes it: a missing one is its default.
+  static DWORD Stored(const char* name, DWORD missing) {
+    return reg::Read(name).present ? reg::ReadDword(name) : missing;
+  }
+
+  void Command(int id) { SendCommand(w_.camera, id, 0); }
+
+  HWND PictureWindow() const { return FindWindowExA(w_.camera, nullptr, PictureWindowClass, nullptr); }
+
+  // One tick, its grab and the pass drawn after it.
+  void Pass() {
+    const LONG before = SimCam().GrabCount();
+    simhost::Tick();
+    EXPECT_TRUE(WaitUntil([before] { return SimCam().GrabCount() > before; })) << "no grab";
+    simhost::PumpMessages(60);
+  }
+
+  // The composed picture stands in the capture window's place, the capture
+  // window hidden.
+  ::testing::AssertionResult Composed() {
+    HWND picture = PictureWindow();
+    if (!picture || !IsWindowVisible(picture)) return ::testing::AssertionFailure() << "no picture window shown";
+    if (IsWindowVisible(w_.capture)) return ::testing::AssertionFailure() << "the capture window is still shown";
+    RECT p, c;
+    GetWindowRect(picture, &p);
+    GetClientRect(w_.capture, &c);
+    POINT origin = {0, 0};
+    ClientToScreen(w_.capture, &origin);
+    if (p.left != origin.x || p.top != origin.y || p.right - p.left != c.right || p.bottom - p.top != c.bottom)
+      return ::testing::AssertionFailure() << "the picture window is not at the capture window's client area";
+    return ::testing::AssertionSuccess();
+  }
+  // The capture window's own display, as without the composed picture.
+  ::testing::AssertionResult Plain() {
+    if (PictureWindow()) return ::testing::AssertionFailure() << "a picture window is there";
+    if (!IsWindowVisible(w_.capture)) return ::testing::AssertionFailure() << "the capture window is hidden";
+    return ::testing::AssertionSuccess();
+  }
+
+  CameraWindows w_;
+};
+
+// With neither value stored nothing changes: no frame callback, no picture
+// window, the capture window shown, and neither value written by the
+// opening, the passes or the closing.
+TEST_F(SteadyPicture, MissingValuesChangeNothing) {
+  Open();
+  for (int i = 0; i < 3; ++i) Pass();
+  EXPECT_TRUE(Plain());
+  EXPECT_EQ(0, CountCaptureRequests(WM_CAP_SET_CALLBACK_FRAME));
+  SendCommand(w_.camera, IDC_CLOSE);
+  simhost::PumpMessages(20);
+  EXPECT_FALSE(reg::Read("Steady picture").present);
+  EXPECT_FALSE(reg::Read("Picture zoom").present);
+  EXPECT_TRUE(BoxesShown({}));
+}
+
+// A stored zoom other than 1, 2 or 4 is 1; stored 0s are the plain display.
+TEST_F(SteadyPicture, StoredValuesAsTheWindowTakesThem) {
+  const struct {
+    DWORD steady, zoom;
+    bool composed;
+  } rows[] = {{0, 1, false}, {0, 3, false}, {0, 0, false}, {0, 2, true}, {0, 4, true}, {1, 7, true}, {1, 1, true}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE("steady " + std::to_string(r.steady) + " zoom " + std::to_string(r.zoom));
+    reg::WriteDword("Steady picture", r.steady);
+    reg::WriteDword("Picture zoom", r.zoom);
+    Open();
+    Pass();
+    EXPECT_TRUE(r.composed ? Composed() : Plain());
+    SendCommand(w_.camera, IDC_CLOSE);
+    simhost::PumpMessages(20);
+    // Closing writes the whole set, which leaves both as they were.
+    EXPECT_EQ(r.steady, reg::ReadDword("Steady picture"));
+    EXPECT_EQ(r.zoom, reg::ReadDword("Picture zoom"));
+  }
+  EXPECT_TRUE(BoxesShown({}));
+}
+
+// The steady picture on the screen is the capture window's display, frame
+// and overlay, pixel for pixel; the frames reach the plug-in through the
+// frame callback while the capture window gets the same grabs.
+TEST_F(SteadyPicture, EqualToThePlainDisplayPixelForPixel) {
+  Open();
+  Pass();
+  const ClientPixels plain = ScreenOver(w_.capture);
+  ASSERT_GT(plain.width, 600);
+
+  SimCam().ClearRequests();
+  Command(IDM_STEADY_PICTURE);
+  EXPECT_TRUE(Composed());
+  EXPECT_TRUE(SameSequence(CaptureRequests(), {{WM_CAP_GET_VIDEOFORMAT, 0},
+                                               {WM_CAP_GET_VIDEOFORMAT},
+                                               {WM_CAP_SET_CALLBACK_FRAME, 0, true},
+                                               {WM_CAP_GRAB_FRAME}}));
+  SimCam().ClearRequests();
+  Pass();
+  Pass();
+  EXPECT_TRUE(SameSequence(CaptureRequests(), {{WM_CAP_GRAB_FRAME, 0, false, TRUE, true},
+                                               {WM_CAP_GRAB_FRAME, 0, false, TRUE, true}}));
+  const ClientPixels steady = ScreenOver(PictureWindow());
+  EXPECT_EQ("", FirstDifference(steady, plain));
+  int crosshair = 0;
+  for (COLORREF c : steady.pixels) crosshair += c == CrosshairColour;
+  EXPECT_GT(crosshair, 600) << "the crosshair is drawn";
+
+  // Off again: the capture window's display, the callback taken off.
+  SimCam().ClearRequests();
+  Command(IDM_STEADY_PICTURE);
+  EXPECT_TRUE(Plain());
+  EXPECT_TRUE(SameSequence(CaptureRequests(), {{WM_CAP_SET_CALLBACK_FRAME, 0, false}}));
+  Pass();
+  EXPECT_EQ("", FirstDifference(ScreenOver(w_.capture), plain));
+  EXPECT_TRUE(BoxesShown({}));
+}
+
+// Zoomed, every pixel that is not the overlay's is the grid's pixel
+// ZoomedSource away from the crosshair's centre, which keeps its own grid
+// pixel; crosshair and circle stand where and as large as at 1x.
+TEST_F(SteadyPicture, ZoomMagnifiesAroundTheCrosshairsCentre) {
+  Open();
+  Command(IDM_STEADY_PICTURE);
+  Pass();
+  // The picture window shows the capture window's client area: the frame
+  // less the sizing border.
+  const ClientPixels one = ScreenOver(PictureWindow());
+  ASSERT_GT(one.width, 600);
+  ASSERT_GT(one.height, 440);
+  const int width = one.width, height = one.height;
+  std::vector<bool> overlay(one.pixels.size());
+  int overlayPixels = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      overlay[size_t(y) * width + x] = one.At(x, y) != GridPixel(x, y);
+      overlayPixels += overlay[size_t(y) * width + x];
+    }
+  ASSERT_GT(overlayPixels, 600);
+
+  const struct {
+    int id, zoom;
+  } zooms[] = {{IDM_ZOOM_2X, 2}, {IDM_ZOOM_4X, 4}, {IDM_ZOOM_1X, 1}};
+  for (const auto& z : zooms) {
+    SCOPED_TRACE("zoom " + std::to_string(z.zoom));
+    Command(z.id);
+    Pass();
+    EXPECT_TRUE(Composed());
+    const ClientPixels shown = ScreenOver(PictureWindow());
+    ASSERT_EQ(width, shown.width);
+    int wrong = 0;
+    std::string first;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const COLORREF want = overlay[size_t(y) * width + x]
+                                  ? one.At(x, y)
+                                  : GridPixel(ZoomedSource(x, 320, z.zoom, 640), ZoomedSource(y, 240, z.zoom, 480));
+        if (shown.At(x, y) != want && wrong++ == 0) first = std::to_string(x) + "," + std::to_string(y);
+      }
+    EXPECT_EQ(0, wrong) << "first at " << first;
+    // The workpiece point one pixel right of and ten below the centre stands
+    // z and 10 z pixels away from it.
+    EXPECT_EQ(GridPixel(321, 250), shown.At(320 + z.zoom, 240 + 10 * z.zoom)) << "the point 1, 10 off the centre";
+    EXPECT_EQ(DWORD(z.zoom), reg::ReadDword("Picture zoom"));
+  }
+  EXPECT_TRUE(BoxesShown({}));
+}
+
+// Save and Copy take the composed picture as it stands: zoomed, with its
+// overlay.
+TEST_F(SteadyPicture, CopiedPictureIsWhatTheWindowShows) {
+  Open();
+  Command(IDM_ZOOM_4X);
+  Pass();
+  const ClientPixels shown = ScreenOver(PictureWindow());
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  CloseClipboard();
+  const LONG grabs = SimCam().GrabCount();
+  Command(IDM_COPY_PICTURE);
+  EXPECT_EQ(grabs, SimCam().GrabCount()) << "the picture as it stands, no grab of its own";
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HANDLE data = GetClipboardData(CF_DIB);
+  ASSERT_NE(data, nullptr);
+  const BITMAPINFOHEADER* h = static_cast<const BITMAPINFOHEADER*>(GlobalLock(data));
+  ClientPixels copied;
+  if (h && h->biWidth == 640 && h->biHeight == 480 && h->biBitCount == 24) {
+    const unsigned char* bits = reinterpret_cast<const unsigned char*>(h + 1);
+    copied.width = 640;
+    copied.height = 480;
+    copied.pixels.resize(640 * 480);
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) {
+        const unsigned char* p = bits + size_t(479 - y) * 1920 + size_t(x) * 3;
+        copied.pixels[size_t(y) * 640 + x] = RGB(p[2], p[1], p[0]);
+      }
+  }
+  GlobalUnlock(data);
+  CloseClipboard();
+  // The window shows the frame less the capture window's sizing border.
+  ClientPixels copiedPart;
+  copiedPart.width = shown.width;
+  copiedPart.height = shown.height;
+  for (int y = 0; y < shown.height && copied.width; ++y)
+    for (int x = 0; x < shown.width; ++x) copiedPart.pixels.push_back(copied.At(x, y));
+  EXPECT_EQ("", FirstDifference(copiedPart, shown));
+  // The frame callback stays the composed picture's.
+  Pass();
+  EXPECT_TRUE(Composed());
+  EXPECT_TRUE(BoxesShown({}));
+}
+
+// The menu's items, checked as the settings stand, picked with real input.
+TEST_F(SteadyPicture, MenuItemsAndTheirChecks) {
+  Open();
+  auto menuTail = [](const simhost::PopupMenuSeen& seen) {
+    std::vector<PopupMenuItem> tail;
+    if (seen.items.size() >= 3) tail.assign(seen.items.end() - 3, seen.items.end());
+    return tail;
+  };
+  const MenuItemRow separator = {MenuSeparator, "", false};
+  simhost::PopupMenuSeen seen = simhost::RightClickMenu(w_.capture, IDM_STEADY_PICTURE);
+  ASSERT_TRUE(seen.opened);
+  EXPECT_TRUE(SameSequence(menuTail(seen), {separator,
+                                            {IDM_STEADY_PICTURE, "Steady picture", false, false},
+                                            {MenuSubmenu, "Zoom", false, false}}));
+  ASSERT_EQ(seen.items.back().submenu.size(), 3u);
+  EXPECT_TRUE(SameSequence(seen.items.back().submenu, std::vector<MenuItemRow>{{IDM_ZOOM_1X, "1x", false, true},
+                                                       {IDM_ZOOM_2X, "2x", false, false},
+                                                       {IDM_ZOOM_4X, "4x", false, false}}));
+  EXPECT_TRUE(Composed());
+  EXPECT_EQ(1u, reg::ReadDword("Steady picture"));
+
+  // Right click on the picture window now: the same menu, checked.
+  Command(IDM_ZOOM_2X);
+  seen = simhost::RightClickMenu(PictureWindow());
+  ASSERT_TRUE(seen.opened);
+  EXPECT_TRUE(SameSequence(menuTail(seen), {separator,
+                                            {IDM_STEADY_PICTURE, "Steady picture", false, true},
+                                            {MenuSubmenu, "Zoom", false, false}}));
+  EXPECT_TRUE(SameSequence(seen.items.back().submenu, std::vector<MenuItemRow>{{IDM_ZOOM_1X, "1x", false, false},
+                                                       {IDM_ZOOM_2X, "2x", false, true},
+                                                       {IDM_ZOOM_4X, "4x", false, false}}));
+  // Steady off, zoomed still: composed; zoom 1: plain.
+  simhost::RightClickMenu(PictureWindow(), IDM_STEADY_PICTURE);
+  EXPECT_EQ(0u, reg::ReadDword("Steady picture"));
+  EXPECT_TRUE(Composed());
+  Command(IDM_ZOOM_1X);
+  EXPECT_TRUE(Plain());
+  EXPECT_EQ(1u, reg::ReadDword("Picture zoom"));
+  EXPECT_TRUE(BoxesShown({}));
+}
+
+// Switched on and off again and again while the host ticks on its timer:
+// every switch takes effect at once, passes go on, nothing is shown.
+TEST_F(SteadyPicture, SwitchedWhileTicking) {
+  Open();
+  simhost::StartUpdateTimer(30);
+  for (int i = 0; i < 12; ++i) {
+    Command(i % 3 == 2 ? IDM_ZOOM_4X : IDM_STEADY_PICTURE);
+    const LONG grabs = SimCam().GrabCount();
+    EXPECT_TRUE(WaitUntil([grabs] { return SimCam().GrabCount() >= grabs + 2; }));
+    const bool wanted =
+        ComposedPictureWanted(int32_t(Stored("Steady picture", 0)), int32_t(Stored("Picture zoom", 1)));
+    EXPECT_TRUE(wanted ? Composed() : Plain()) << "switch " << i;
+    if (i % 3 == 2) Command(IDM_ZOOM_1X);
+  }
+  simhost::StopUpdateTimer();
+  EXPECT_TRUE(BoxesShown({}));
+}
+
+// A frame nobody can draw and a driver that never calls back: the capture
+// window's display at once, one box, both settings off and stored; later
+// passes show no second box.
+TEST_F(SteadyPicture, FailuresGoBackToThePlainDisplayWithOneBox) {
+  const struct {
+    int delivery;
+    const char* why;
+  } rows[] = {{SimCamDeliverUndrawable, "The camera's frame could not be drawn."},
+              {SimCamDeliverNothing, "The camera does not hand over its frames."}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.why);
+    SimCam().SetFrameDelivery(r.delivery);
+    reg::WriteDword("Steady picture", 1);
+    reg::WriteDword("Picture zoom", 2);
+    boxes::Clear();
+    Open();
+    for (int i = 0; i < MissedFramesAllowed + 3; ++i) Pass();
+    EXPECT_TRUE(Plain());
+    EXPECT_TRUE(BoxesShown({{ErrorCaption,
+                             std::string("The steady picture was switched off; the window shows the camera's "
+                                         "picture as usual.\n") + r.why,
+                             BoxIcon::Error, {IDOK}, BoxModality::Application}}));
+    EXPECT_EQ(0u, reg::ReadDword("Steady picture"));
+    EXPECT_EQ(1u, reg::ReadDword("Picture zoom"));
+    // The capture window shows its frames with the overlay over them.
+    EXPECT_TRUE(AnyPixelOfColour(w_.capture, 0, 0, 640, 480, CrosshairColour));
+    // Switched on again by hand: tried again, said again once.
+    boxes::Clear();
+    Command(IDM_STEADY_PICTURE);
+    for (int i = 0; i < MissedFramesAllowed + 1; ++i) Pass();
+    EXPECT_TRUE(Plain());
+    EXPECT_EQ(1u, boxes::All().size());
+    SendCommand(w_.camera, IDC_CLOSE);
+    simhost::PumpMessages(20);
+  }
+}
+
+// Closing while steady takes the callback off and the picture window away;
+// StopPlug with the window open and steady ends it as always.
+TEST_F(SteadyPicture, ClosingAndStopPlugWhileSteady) {
+  reg::WriteDword("Steady picture", 1);
+  Open();
+  Pass();
+  ASSERT_TRUE(Composed());
+  HWND picture = PictureWindow();
+  SimCam().ClearRequests();
+  SendCommand(w_.camera, IDC_CLOSE);
+  simhost::PumpMessages(20);
+  EXPECT_FALSE(IsWindow(picture));
+  EXPECT_FALSE(IsWindow(w_.camera));
+  const std::vector<SimCamRequest> requests = CaptureRequests();
+  ASSERT_FALSE(requests.empty());
+  EXPECT_TRUE(RowMatches(requests.front(), {WM_CAP_SET_CALLBACK_FRAME, 0, false}));
+
+  Open();
+  simhost::StartUpdateTimer(20);
+  simhost::PumpMessages(200);
+  picture = PictureWindow();
+  EXPECT_TRUE(Composed());
+  Stop();
+  simhost::StopUpdateTimer();
+  EXPECT_FALSE(IsWindow(picture));
+  EXPECT_FALSE(IsWindow(w_.camera));
+  EXPECT_TRUE(BoxesShown({}));
+}
+
+// One crosshair pixel read from the screen by another thread every half
+// millisecond while the host ticks ten times a second: with the steady
+// picture it is never missing. The plain display's count is printed beside
+// it (the benchmark measures both over 20 s).
+struct Sampler {
+  POINT at;
+  COLORREF colour;
+  volatile LONG stop = 0;
+  LONG samples = 0, missing = 0;
+  COLORREF seen[4] = {};  // the first colours seen instead
+  static DWORD WINAPI Run(LPVOID p) {
+    Sampler& s = *static_cast<Sampler*>(p);
+    HDC screen = GetDC(nullptr);
+    LARGE_INTEGER frequency, last, now;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&last);
+    while (!s.stop) {
+      ++s.samples;
+      const COLORREF c = GetPixel(screen, s.at.x, s.at.y);
+      if (c != s.colour && s.missing < 4) s.seen[s.missing] = c;
+      if (c != s.colour) ++s.missing;
+      do {
+        QueryPerformanceCounter(&now);
+      } while (now.QuadPart - last.QuadPart < frequency.QuadPart / 2000 && !s.stop);
+      last = now;
+    }
+    ReleaseDC(nullptr, screen);
+    return 0;
+  }
+};
+
+LONG SampleMissing(POINT at, DWORD ms, LONG* samples) {
+  Sampler s;
+  s.at = at;
+  s.colour = CrosshairColour;
+  HANDLE thread = CreateThread(nullptr, 0, Sampler::Run, &s, 0, nullptr);
+  simhost::StartUpdateTimer(100);
+  simhost::PumpMessages(ms);
+  simhost::StopUpdateTimer();
+  InterlockedExchange(&s.stop, 1);
+  WaitForSingleObject(thread, INFINITE);
+  CloseHandle(thread);
+  *samples = s.samples;
+  for (LONG i = 0; i < s.missing && i < 4; ++i) printf("  seen %06lX\n", (unsigned long)s.seen[i]);
+  return s.missing;
+}
+
+TEST_F(SteadyPicture, CrosshairNeverMissingWhileTicking) {
+  Open();
+  Pass();
+  // A pixel of the crosshair's horizontal arm, away from the circle.
+  POINT at = {0, 0};
+  ClientToScreen(w_.capture, &at);
+  const ClientPixels plain = ScreenOver(w_.capture);
+  int armX = -1;
+  for (int x = 20; x < 200 && armX < 0; ++x)
+    if (plain.At(x, 240) == CrosshairColour) armX = x;
+  ASSERT_GE(armX, 0) << "no crosshair pixel on the row through the centre";
+  at.x += armX;
+  at.y += 240;
+  LONG plainSamples = 0, steadySamples = 0;
+  const LONG plainMissing = SampleMissing(at, 3000, &plainSamples);
+  Command(IDM_STEADY_PICTURE);
+  ASSERT_TRUE(Composed());
+  simhost::PumpMessages(100);
+  const LONG steadyMissing = SampleMissing(at, 3000, &steadySamples);
+  printf("crosshair pixel missing: plain %ld of %ld, steady %ld of %ld\n", long(plainMissing), long(plainSamples),
+         long(steadyMissing), long(steadySamples));
+  EXPECT_GT(steadySamples, 1000);
+  EXPECT_EQ(0, steadyMissing);
+  EXPECT_TRUE(BoxesShown({}));
+}
+
+}  // namespace
