@@ -14,7 +14,11 @@
 // and not the idle loop dominate), then at the host's real 10 a second, then
 // with no ticks at all (what the open window costs while nothing is drawn).
 // The floor's window stands where the plug-in's picture does, so that both
-// show the same part of a frame that is larger than the screen.
+// show the same part of a frame that is larger than the screen. Beside the
+// plug-in's own display run its steady picture and the steady picture
+// zoomed 2x ("Steady picture", "Picture zoom"), interleaved with the other
+// two; at the end the flicker of a crosshair pixel with and without the
+// steady picture, sampled from another thread every half millisecond.
 // Each figure is the CPU time of this process, of wineserver and of the X
 // server over the measured seconds: the sum over each process's threads of
 // the first field of /proc/<pid>/task/<tid>/schedstat (nanoseconds), read
@@ -110,10 +114,24 @@ class Setup {
 // put there, so that both show the same part of their frame.
 POINT pictureOrigin = {0, 0};
 
+// Writes one of the camera window's settings as the plug-in stores it.
+void StoreSetting(const char* name, DWORD value) {
+  HKEY key = nullptr;
+  RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Lumatek\\DirereVovOdo", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                  nullptr);
+  RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+  RegCloseKey(key);
+}
+
+// The camera window as the operator set it: the capture window's own
+// display, the steady picture, or the steady picture zoomed.
 class PluginSetup : public Setup {
  public:
+  PluginSetup(DWORD steady = 0, DWORD zoom = 1) : steady_(steady), zoom_(zoom) {}
   bool Open(int width, int height) override {
     camera.SetFormat(width, height, 0);
+    StoreSetting("Steady picture", steady_);
+    StoreSetting("Picture zoom", zoom_);
     simhost::SendPluginMenuCommand();
     HWND window = simhost::FindCameraWindow();
     RECT picture;
@@ -128,6 +146,9 @@ class PluginSetup : public Setup {
     if (HWND window = simhost::FindCameraWindow()) SendMessageA(window, WM_CLOSE, 0, 0);
     simhost::PumpMessages(0);
   }
+
+ private:
+  DWORD steady_, zoom_;
 };
 
 // A bare capture window and a worker that grabs one frame per signal.
@@ -246,37 +267,109 @@ void PrintRow(const char* name, const Totals& t) {
          t.served, t.ticks, t.served ? double(t.Total()) / 1e6 / t.served : 0.0);
 }
 
-// Both set-ups at one size and rate, in rounds of floor, plug-in, plug-in,
-// floor, ... so that slow drifts of the machine's load fall on both alike.
+// The four set-ups at one size and rate, in rounds whose order turns by one
+// each round (floor, plain, steady, zoomed; plain, steady, zoomed, floor;
+// ...), so that slow drifts of the machine's load fall on all alike.
 bool Compare(int width, int height, int rate, double seconds) {
-  PluginSetup plugin;
+  PluginSetup plain, steady(1, 1), zoomed(1, 2);
   FloorSetup floor;
-  Totals pluginTotals, floorTotals;
+  Setup* setups[4] = {&floor, &plain, &steady, &zoomed};
+  const char* const names[4] = {"floor", "plug-in", "steady", "zoom 2x"};
+  Totals totals[4];
   const int rounds = 4;
-  if (!plugin.Open(width, height)) return false;  // where the picture stands
-  plugin.Close();
-  for (int r = 0; r < rounds; ++r) {
-    Setup* first = r % 2 ? static_cast<Setup*>(&plugin) : &floor;
-    Setup* second = r % 2 ? static_cast<Setup*>(&floor) : &plugin;
-    Totals* firstTotals = r % 2 ? &pluginTotals : &floorTotals;
-    Totals* secondTotals = r % 2 ? &floorTotals : &pluginTotals;
-    if (!Round(*first, width, height, rate, seconds / rounds, firstTotals) ||
-        !Round(*second, width, height, rate, seconds / rounds, secondTotals)) {
-      printf("%dx%d: a set-up did not open\n", width, height);
-      return false;
+  if (!plain.Open(width, height)) return false;  // where the picture stands
+  plain.Close();
+  for (int r = 0; r < rounds; ++r)
+    for (int k = 0; k < 4; ++k) {
+      const int i = (r + k) % 4;
+      if (!Round(*setups[i], width, height, rate, seconds / rounds, &totals[i])) {
+        printf("%dx%d: a set-up did not open\n", width, height);
+        return false;
+      }
     }
-  }
   if (rate)
-    printf("%dx%d at %d ticks/s, %.1f s each (CPU ms)\n", width, height, rate, pluginTotals.seconds);
+    printf("%dx%d at %d ticks/s, %.1f s each (CPU ms)\n", width, height, rate, totals[1].seconds);
   else
-    printf("%dx%d open, no ticks, %.1f s each (CPU ms)\n", width, height, pluginTotals.seconds);
+    printf("%dx%d open, no ticks, %.1f s each (CPU ms)\n", width, height, totals[1].seconds);
   printf("  %-8s %11s %11s %11s %11s %9s  %17s %8s\n", "", PidNames[0], PidNames[1], PidNames[2], "total", "of a core",
          "served / ticks", "ms/pass");
-  PrintRow("floor", floorTotals);
-  PrintRow("plug-in", pluginTotals);
-  printf("  plug-in / floor %.3f\n\n", double(pluginTotals.Total()) / double(floorTotals.Total()));
+  for (int i = 0; i < 4; ++i) PrintRow(names[i], totals[i]);
+  const double plainNs = double(totals[1].Total());
+  printf("  plug-in / floor %.3f   steady / plug-in %.3f   zoom 2x / plug-in %.3f\n\n",
+         plainNs / double(totals[0].Total()), double(totals[2].Total()) / plainNs,
+         double(totals[3].Total()) / plainNs);
   fflush(stdout);
   return true;
+}
+
+// ---------------------------------------------------------------- flicker
+
+// One crosshair pixel read from the screen by another thread every half
+// millisecond: how often it shows something else.
+struct Sampler {
+  POINT at = {};
+  COLORREF colour = 0;
+  volatile LONG stop = 0;
+  long samples = 0, missing = 0, gaps = 0;
+  static DWORD WINAPI Run(LPVOID p) {
+    Sampler& s = *static_cast<Sampler*>(p);
+    HDC screen = GetDC(nullptr);
+    LARGE_INTEGER frequency, last, now;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&last);
+    bool wasMissing = false;
+    while (!s.stop) {
+      ++s.samples;
+      const bool missing = GetPixel(screen, s.at.x, s.at.y) != s.colour;
+      if (missing) ++s.missing;
+      if (missing && !wasMissing) ++s.gaps;
+      wasMissing = missing;
+      do {
+        QueryPerformanceCounter(&now);
+      } while (now.QuadPart - last.QuadPart < frequency.QuadPart / 2000 && !s.stop);
+      last = now;
+    }
+    ReleaseDC(nullptr, screen);
+    return 0;
+  }
+};
+
+// 640x480, 10 ticks a second, `seconds` each: the capture window's own
+// display and the steady picture, the same crosshair pixel sampled.
+void Flicker(double seconds) {
+  printf("flicker: a crosshair pixel sampled every 0.5 ms, 640x480 at 10 ticks/s, %.0f s each\n", seconds);
+  for (DWORD steady : {0u, 1u}) {
+    PluginSetup setup(steady, 1);
+    if (!setup.Open(640, 480)) return;
+    RunTicks(setup, 10, 1.0);
+    HWND window = simhost::FindCameraWindow();
+    HWND capture = GetDlgItem(window, 40001);
+    // The crosshair (pure red by default) crosses the row through the
+    // picture's centre; the first of its pixels from the left.
+    POINT origin = {0, 0};
+    ClientToScreen(capture, &origin);
+    HDC screen = GetDC(nullptr);
+    Sampler s;
+    s.colour = RGB(255, 0, 0);
+    for (int x = 20; x < 300 && !s.at.x; ++x)
+      if (GetPixel(screen, origin.x + x, origin.y + 240) == s.colour) s.at = {origin.x + x, origin.y + 240};
+    ReleaseDC(nullptr, screen);
+    if (!s.at.x) {
+      printf("  %s: no crosshair pixel found\n", steady ? "steady" : "plug-in");
+      setup.Close();
+      continue;
+    }
+    HANDLE thread = CreateThread(nullptr, 0, Sampler::Run, &s, 0, nullptr);
+    RunTicks(setup, 10, seconds);
+    InterlockedExchange(&s.stop, 1);
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    setup.Close();
+    printf("  %-8s missing %ld of %ld samples (%.3f %%), %ld gaps, %.2f gaps a second\n", steady ? "steady" : "plug-in",
+           s.missing, s.samples, 100.0 * double(s.missing) / double(s.samples ? s.samples : 1), s.gaps,
+           double(s.gaps) / seconds);
+  }
+  fflush(stdout);
 }
 
 }  // namespace
@@ -315,6 +408,7 @@ int main(int argc, char** argv) {
   for (int rate : {100, 10, 0})
     for (const auto& size : {std::make_pair(640, 480), std::make_pair(1920, 1080)})
       ok &= Compare(size.first, size.second, rate, rate == 100 ? seconds : seconds / 2);
+  Flicker(20.0);
 
   simhost::StopPlugin();
   simhost::DestroyMainWindow();

@@ -65,7 +65,8 @@ static DWORD WINAPI RefreshThread(LPVOID parameter) {
     if (capture && IsWindow(capture)) {
       const LONG frames = SteadyFramesBeforeGrab();
       SendMessageA(capture, WM_CAP_GRAB_FRAME, 0, 0);
-      SteadyAfterGrab(frames);
+      // A retired pass tells nobody: a later session may own the window.
+      if (!w->retired) SteadyAfterGrab(frames);
     }
   }
   if (InterlockedCompareExchange(&w->phase, Ending, Running) == Running) {
