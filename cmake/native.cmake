@@ -40,6 +40,7 @@ ExternalProject_Add(product
              -DCMAKE_BUILD_TYPE=Release
              -DWEBCAM_BIN_DIR=${WIN_BIN}
   BUILD_ALWAYS ON
+  BUILD_BYPRODUCTS ${WIN_BIN}/webcam.dll ${WIN_BIN}/demo.exe ${WIN_BIN}/avicap32.dll
   INSTALL_COMMAND "")
 ExternalProject_Add(wintests
   SOURCE_DIR ${CMAKE_SOURCE_DIR}
@@ -78,10 +79,24 @@ add_executable(tick_driver ${CMAKE_SOURCE_DIR}/simhost/tick_driver.cpp ${CMAKE_S
 target_include_directories(tick_driver PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_compile_options(tick_driver PRIVATE -O2 -g ${WEBCAM_FP_FLAGS})
 
+# The guides' pictures: the demo's story, told again whenever the plug-in,
+# the stand-in host or camera, or the story changes, so that no picture in a
+# guide is older than the code.
+set(GUIDE_PICTURES ${CMAKE_BINARY_DIR}/guide-pictures)
+add_custom_command(OUTPUT ${GUIDE_PICTURES}/stamp
+  COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/demo-pictures.sh ${GUIDE_PICTURES}
+  COMMAND ${CMAKE_COMMAND} -E touch ${GUIDE_PICTURES}/stamp
+  DEPENDS ${WIN_BIN}/webcam.dll ${WIN_BIN}/demo.exe ${WIN_BIN}/avicap32.dll
+          ${CMAKE_SOURCE_DIR}/scripts/demo-pictures.sh
+  VERBATIM)
+add_custom_target(guide_pictures DEPENDS ${GUIDE_PICTURES}/stamp)
+add_dependencies(guide_pictures product)
+
 # The release zip (scripts/release.sh) and its check.
 add_custom_target(release ALL
   COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/package.sh ${WIN_BIN}/webcam.dll ${CMAKE_BINARY_DIR}/release
+          ${GUIDE_PICTURES}
   VERBATIM)
-add_dependencies(release product)
+add_dependencies(release guide_pictures)
 add_test(NAME release.check COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-release.sh ${CMAKE_BINARY_DIR}/release)
 set_tests_properties(release.check PROPERTIES LABELS release)

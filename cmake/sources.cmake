@@ -14,6 +14,7 @@ set(WEBCAM_PURE_SOURCES
   src/camera/overlay_control_logic.cpp
   src/camera/offset_move_logic.cpp
   src/camera/picture_logic.cpp
+  src/camera/offset_registration_logic.cpp
   src/settings_dialog/settings_entry.cpp
 )
 list(TRANSFORM WEBCAM_PURE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)

@@ -1,9 +1,11 @@
 #!/bin/bash
-# Checks the release zip in the given folder: exactly webcam.dll, INSTALL.txt
-# and LICENSE.txt in a folder webcam-<version>, the version being the DLL's
+# Checks the release zip in the given folder: webcam.dll, INSTALL.txt,
+# LICENSE.txt, the guides guide-en.html and guide-de.html and their pictures
+# under pictures/, in a folder webcam-<version>, the version being the DLL's
 # own file version; the texts are the repository's (with Windows line ends);
-# and the DLL passes check-dll.sh (exports, only system DLLs that Windows XP
-# SP3 has, no function from the list of those XP lacks).
+# every picture a guide shows is in the zip as a PNG, and no picture that no
+# guide shows; and the DLL passes check-dll.sh (exports, only system DLLs
+# that Windows XP SP3 has, no function from the list of those XP lacks).
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=$1
@@ -14,11 +16,31 @@ name=$(basename "$zip" .zip)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail=0
-listed=$(unzip -Z1 "$zip" | sort)
-expected=$(printf '%s\n' "$name/" "$name/INSTALL.txt" "$name/LICENSE.txt" "$name/webcam.dll" | sort)
+listed=$(unzip -Z1 "$zip" | grep -v '^[^/]*/pictures/' | sort)
+expected=$(printf '%s\n' "$name/" "$name/INSTALL.txt" "$name/LICENSE.txt" "$name/webcam.dll" \
+  "$name/guide-en.html" "$name/guide-de.html" | sort)
 if [ "$listed" != "$expected" ]; then echo "zip content differs:"; diff <(echo "$expected") <(echo "$listed") || true; fail=1; fi
 unzip -q "$zip" -d "$tmp"
 got=$tmp/$name
+# The guides and their pictures: each shown picture is there and is a PNG;
+# each language's guide shows its own language's pictures.
+shown=""
+for lang in en de; do
+  guide="$got/guide-$lang.html"
+  [ -f "$guide" ] || continue
+  cmp -s "$guide" "$root/docs/guide/guide-$lang.html" || { echo "guide-$lang.html is not docs/guide/guide-$lang.html"; fail=1; }
+  srcs=$(grep -o 'src="[^"]*"' "$guide" | sed 's/^src="//; s/"$//' | sort -u)
+  [ -n "$srcs" ] || { echo "guide-$lang.html shows no picture"; fail=1; }
+  for src in $srcs; do
+    case "$src" in pictures/$lang/*.png) ;; *) echo "guide-$lang.html shows $src, not a picture of its own language"; fail=1;; esac
+    if [ ! -f "$got/$src" ]; then echo "guide-$lang.html shows $src, which is not in the zip"; fail=1;
+    elif [ "$(head -c 8 "$got/$src" | od -An -tx1 | tr -d ' ')" != 89504e470d0a1a0a ]; then echo "$src is not a PNG file"; fail=1; fi
+    shown="$shown$name/$src"$'\n'
+  done
+done
+pictures=$(unzip -Z1 "$zip" | grep '^[^/]*/pictures/.*[^/]$' | sort)
+unshown=$(comm -23 <(echo "$pictures") <(printf '%s' "$shown" | sort -u))
+[ -z "$unshown" ] || { echo "pictures no guide shows: $unshown"; fail=1; }
 version=$(bash "$root/scripts/dll-version.sh" "$got/webcam.dll")
 [ "$name" = "webcam-$version" ] || { echo "$name is not named after the DLL's version $version"; fail=1; }
 tr -d '\r' < "$got/LICENSE.txt" | cmp -s - "$root/LICENSE" || { echo "LICENSE.txt is not the repository's LICENSE"; fail=1; }
@@ -29,5 +51,5 @@ for topic in 'HKEY_CURRENT_USER\\Software\\Lumatek\\DirereVovOdo' 'No camera fou
 done
 [ "$(grep -c $'\r$' "$got/INSTALL.txt")" = "$(wc -l < "$got/INSTALL.txt")" ] || { echo "INSTALL.txt has lines without Windows line ends"; fail=1; }
 bash "$root/scripts/check-dll.sh" "$got/webcam.dll" || fail=1
-[ $fail = 0 ] && echo "$(basename "$zip"): webcam.dll $version, INSTALL.txt, LICENSE.txt"
+[ $fail = 0 ] && echo "$(basename "$zip"): webcam.dll $version, INSTALL.txt, LICENSE.txt, guides with $(echo "$pictures" | wc -l) pictures"
 exit $fail

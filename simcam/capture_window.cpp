@@ -283,6 +283,9 @@ LRESULT CALLBACK CaptureWindowProc(HWND window, UINT message, WPARAM wParam, LPA
       OnPaint(window);
       return 0;
   }
+  // As a real capture window: a right click becomes WM_CONTEXTMENU, which
+  // the default handling of a child window hands on to its parent (the
+  // camera window's context menu).
   return DefWindowProcA(window, message, wParam, lParam);
 }
 

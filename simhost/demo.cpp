@@ -5,13 +5,12 @@
 //
 //   demo.exe                      interactive: runs until the host window is
 //                                 closed; "calc offset" moves the machine
-//   demo.exe --screenshots DIR    scripted: the operator's story (offset set
-//                                 in the settings dialog, read-out on,
-//                                 crosshair aimed at a hole, offset move),
-//                                 saving DIR\NN-step.bmp at each step
-//   demo.exe --settings-screenshot F.bmp
-//                                 only shows the settings dialog, saves it
-//                                 and cancels it (for a run in German)
+//   demo.exe --screenshots DIR    scripted: the operator's story (read-out
+//                                 on, the offset registered in the camera
+//                                 window, "calc offset" onto a hole, the
+//                                 picture saved, the settings dialog),
+//                                 saving DIR\NN-step.bmp at each step and
+//                                 the saved picture into DIR
 #include <windows.h>
 
 #include <cmath>
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include "host.h"
+#include "host_popup_menu.h"
 #include "simcam.h"
 #include "camera/camera_ids.h"
 #include "settings_dialog/settings_ids.h"
@@ -43,9 +43,20 @@ static BOOL CALLBACK CollectWindow(HWND window, LPARAM param) {
 }
 
 // Paints our visible top-level windows, bottom to top, into a 32-bit DIB
-// of the screen's size and writes it as a BMP file.
+// of the size of the screen area they cover and writes it as a BMP file.
 static bool SaveScreenshot(const char* path) {
-  int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  std::vector<HWND> windows;
+  EnumThreadWindows(GetCurrentThreadId(), CollectWindow, LPARAM(&windows));
+  RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  RECT area = {};
+  for (HWND window : windows) {
+    RECT r;
+    GetWindowRect(window, &r);
+    UnionRect(&area, &area, &r);
+  }
+  IntersectRect(&area, &area, &screen);
+  int w = area.right - area.left, h = area.bottom - area.top;
+  if (w <= 0 || h <= 0) return false;
   BITMAPINFO bi = {};
   bi.bmiHeader.biSize = sizeof bi.bmiHeader;
   bi.bmiHeader.biWidth = w;
@@ -55,16 +66,17 @@ static bool SaveScreenshot(const char* path) {
   void* bits = nullptr;
   HDC mem = CreateCompatibleDC(nullptr);
   HBITMAP dib = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!dib) return false;
+  if (!dib) {
+    DeleteDC(mem);
+    return false;
+  }
   HGDIOBJ old = SelectObject(mem, dib);
   PatBlt(mem, 0, 0, w, h, BLACKNESS);
-  std::vector<HWND> windows;
-  EnumThreadWindows(GetCurrentThreadId(), CollectWindow, LPARAM(&windows));
   for (size_t i = windows.size(); i-- > 0;) {  // enumeration is top to bottom
     RECT r;
     GetWindowRect(windows[i], &r);
     HDC dc = GetWindowDC(windows[i]);
-    BitBlt(mem, r.left, r.top, r.right - r.left, r.bottom - r.top, dc, 0, 0, SRCCOPY);
+    BitBlt(mem, r.left - area.left, r.top - area.top, r.right - r.left, r.bottom - r.top, dc, 0, 0, SRCCOPY);
     ReleaseDC(windows[i], dc);
   }
   SelectObject(mem, old);
@@ -133,60 +145,131 @@ static HWND FindCameraWindow() {
 }
 
 // The settings dialog is modal: a timer of this thread, which the dialog's
-// own message loop runs, fills it in as the operator would: the camera sits
-// 3 mm right of and 2 mm in front of the spindle, the move runs at F200.
-static const char* settingsScreenshot = nullptr;
+// own message loop runs, fills it in as the operator would.
 
 static void Type(HWND dialog, int id, const char* text) {
   SendDlgItemMessageA(dialog, id, EM_SETSEL, 0, -1);
   SendDlgItemMessageA(dialog, id, EM_REPLACESEL, FALSE, LPARAM(text));
 }
 
+// Before the story: the feed rate of the move and the read-out of X and Y.
+// After it: the dialog shows the offset the camera window registered (the
+// second way to set it is typing it here), and is confirmed.
+static bool settingsShowOffset = false;
+
 static void CALLBACK FillInSettings(HWND, UINT, UINT_PTR timer, DWORD) {
   HWND dialog = FindWindowA("#32770", "Webcam Settings");
   if (!dialog || !IsWindowVisible(dialog)) return;
   KillTimer(nullptr, timer);
-  if (settingsScreenshot) {  // only the dialog as it opens
+  if (settingsShowOffset) {
     UpdateWindow(dialog);
-    bool saved = SaveScreenshot(settingsScreenshot);
-    printf("demo: settings screenshot %s %s\n", settingsScreenshot, saved ? "saved" : "FAILED");
-    fflush(stdout);
-    allSaved &= saved;
-    SendDlgItemMessageA(dialog, IDC_SETTINGS_CANCEL, BM_CLICK, 0, 0);
-    return;
+    allSaved &= Step("settings", "the settings dialog shows the registered offset (X 3 Add, Y 2 Sub)");
+  } else {
+    Type(dialog, IDC_SPEED, "200");
+    // Show warning, and the read-out of X and Y.
+    for (int box : {IDC_SHOW_WARNING, IDC_SHOW_POS_X, IDC_SHOW_POS_Y})
+      if (IsDlgButtonChecked(dialog, box) != BST_CHECKED) SendDlgItemMessageA(dialog, box, BM_CLICK, 0, 0);
+    UpdateWindow(dialog);
+    allSaved &= Step("setup", "the operator sets the move's feed rate F200 and the read-out of X and Y");
   }
-  Type(dialog, IDC_OFFSET_X, "3,0");  // a comma is taken as the decimal mark
-  Type(dialog, IDC_OFFSET_Y, "2.0");
-  SendDlgItemMessageA(dialog, IDC_OFFSET_X_ADD, BM_CLICK, 0, 0);
-  SendDlgItemMessageA(dialog, IDC_OFFSET_Y_SUB, BM_CLICK, 0, 0);
-  Type(dialog, IDC_SPEED, "200");
-  // Show warning, and the read-out of X and Y.
-  for (int box : {IDC_SHOW_WARNING, IDC_SHOW_POS_X, IDC_SHOW_POS_Y})
-    if (IsDlgButtonChecked(dialog, box) != BST_CHECKED) SendDlgItemMessageA(dialog, box, BM_CLICK, 0, 0);
-  UpdateWindow(dialog);
-  allSaved &= Step("settings", "the operator sets the offset (X +3, Y -2), F200 and the read-out of X and Y");
   SendDlgItemMessageA(dialog, IDC_SETTINGS_OK, BM_CLICK, 0, 0);
 }
 
 // The host's configure command: the plug-in's settings dialog, modal.
-static void RunSettingsDialog() {
+static void RunSettingsDialog(bool showOffset) {
+  settingsShowOffset = showOffset;
   for (int axis = 0; axis < 3; ++axis) simhost::SetAxisEnabled(axis, true);  // a machine with X, Y and Z
   UINT_PTR timer = SetTimer(nullptr, 0, 300, FillInSettings);
   simhost::Plugin().Config();
   KillTimer(nullptr, timer);
 }
 
-// The confirmation box runs its own message loop inside the button's
-// command; a timer of this thread sees it there, shows it, and says Yes.
-static void CALLBACK AnswerConfirmation(HWND, UINT, UINT_PTR timer, DWORD) {
-  HWND box = FindWindowA("#32770", "Direre VovOdo ERROR");
+// A question or a file dialog runs its own message loop inside the command
+// that shows it; a timer of this thread finds it there.
+struct DialogWithControl {
+  int id;
+  HWND found;
+};
+
+static BOOL CALLBACK MatchDialogWithControl(HWND window, LPARAM param) {
+  auto* want = reinterpret_cast<DialogWithControl*>(param);
+  char cls[16];
+  GetClassNameA(window, cls, sizeof cls);
+  if (strcmp(cls, "#32770") != 0 || !IsWindowVisible(window) || !GetDlgItem(window, want->id)) return TRUE;
+  want->found = window;
+  return FALSE;
+}
+
+static HWND FindThreadDialogWith(int controlId) {
+  DialogWithControl want = {controlId, nullptr};
+  EnumThreadWindows(GetCurrentThreadId(), MatchDialogWithControl, LPARAM(&want));
+  return want.found;
+}
+
+// The step the next question is shown under; the operator says Yes.
+static const char* questionStep = nullptr;
+static const char* questionWhat = nullptr;
+
+static void CALLBACK AnswerQuestion(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND box = FindThreadDialogWith(IDYES);
   if (!box) return;
   KillTimer(nullptr, timer);
-  allSaved &= Step("confirmation", "the plug-in asks before the head moves; the operator says Yes");
+  allSaved &= Step(questionStep, questionWhat);
   PostMessageA(box, WM_COMMAND, IDYES, 0);
 }
 
-// The scripted run: an offset move from start to the feed rate's restore.
+static void ExpectQuestion(const char* step, const char* what) {
+  questionStep = step;
+  questionWhat = what;
+  SetTimer(nullptr, 0, 300, AnswerQuestion);
+}
+
+// The camera window's context menu, opened by a right click on the picture;
+// while it stands open a screenshot is taken (when the step has a name),
+// then the item is clicked.
+static bool OpenMenuAndChoose(HWND camera, int command, const char* step, const char* what) {
+  HWND picture = GetDlgItem(camera, IDC_CAPTURE_WINDOW);
+  if (!picture) return false;
+  SetForegroundWindow(camera);
+  bool shot = true;
+  simhost::PopupMenuSeen seen = simhost::RightClickMenu(picture, UINT(command), [&](const simhost::PopupMenuSeen&) {
+    if (step) shot = Step(step, what);
+  });
+  if (!seen.opened) printf("demo: the camera window's menu did not open\n");
+  return seen.opened && shot;
+}
+
+// The Save As dialog of "Save picture...": the screenshot, then the
+// suggested name into the screenshots' folder.
+static BOOL CALLBACK MatchNameField(HWND window, LPARAM param) {
+  char cls[16], text[MAX_PATH];
+  GetClassNameA(window, cls, sizeof cls);
+  GetWindowTextA(window, text, sizeof text);
+  if (_stricmp(cls, "Edit") != 0 || !strstr(text, "webcam-")) return TRUE;
+  *reinterpret_cast<HWND*>(param) = window;
+  return FALSE;
+}
+
+static void CALLBACK AnswerSaveAs(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND dialog = FindThreadDialogWith(IDOK);
+  HWND field = nullptr;
+  if (dialog) EnumChildWindows(dialog, MatchNameField, LPARAM(&field));
+  if (!field) return;
+  KillTimer(nullptr, timer);
+  allSaved &= Step("save-picture", "the camera's picture, overlay included, is saved as a PNG file");
+  char name[MAX_PATH], path[MAX_PATH];
+  GetWindowTextA(field, name, sizeof name);
+  snprintf(path, sizeof path, "%s\\%s", screenshotDir, name);
+  // The dialog takes no forward slash in a name ("Z:/..." from the command
+  // line).
+  for (char* c = path; *c; ++c)
+    if (*c == '/') *c = '\\';
+  SetWindowTextA(field, path);
+  printf("demo: saved picture %s\n", path);
+  fflush(stdout);
+  PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+}
+
 // The operator jogs the machine with the host's own controls: the position
 // moves evenly to the target over about ms milliseconds.
 static void JogTo(double x, double y, DWORD ms) {
@@ -202,11 +285,15 @@ static void JogTo(double x, double y, DWORD ms) {
   simhost::SetDro(801, y);
 }
 
-// The scripted run, as an operator sets the spindle over a hole: the
-// camera-to-spindle offset is set once, the crosshair is aimed at the hole,
-// and "calc offset" brings the spindle to where the camera looked.
+// The scripted run, as an operator sets the spindle over a hole at X 25,
+// Y 25 of the camera's view. The spindle sits 3 mm right of and 2 mm in
+// front of the camera: the offset is registered in the camera window
+// (spindle on the hole, then crosshair on the hole), "calc offset" then
+// brings the spindle from the crosshair's place onto the hole, the picture
+// is saved, and the settings dialog shows the registered offset, where it
+// can also be typed in.
 static void RunOperatorStory() {
-  RunSettingsDialog();
+  RunSettingsDialog(false);
   simhost::SendPluginMenuCommand();
   RunFor(1500);
   allSaved &= Step("camera-window", "the camera window shows the workpiece under the crosshair");
@@ -221,11 +308,19 @@ static void RunOperatorStory() {
     SendDlgItemMessageA(camera, IDC_SHOW_COORDS, BM_CLICK, 0, 0);
   RunFor(800);
   allSaved &= Step("readout-on", "the read-out shows the machine's X and Y over the picture");
+
+  JogTo(28.0, 23.0, 2500);
+  RunFor(600);
+  allSaved &= OpenMenuAndChoose(camera, IDM_TAKE_SPINDLE_POSITION, "take-spindle-position",
+                                "the spindle's tip is on the hole; the operator takes the spindle position");
   JogTo(25.0, 25.0, 2500);
   RunFor(600);
-  allSaved &= Step("aimed-at-hole", "the operator has jogged the crosshair onto the hole at X 25, Y 25");
+  allSaved &= Step("aimed-at-hole", "the operator has jogged the crosshair onto the same hole");
+  ExpectQuestion("set-offset-confirmation", "the plug-in shows the offset it measured (X 3 Add, Y 2 Sub); Yes");
+  allSaved &= OpenMenuAndChoose(camera, IDM_SET_OFFSET_FROM_CROSSHAIR, nullptr, nullptr);
+  RunFor(800);
 
-  SetTimer(nullptr, 0, 300, AnswerConfirmation);
+  ExpectQuestion("calc-offset-confirmation", "the plug-in asks before the head moves; the operator says Yes");
   SendMessageA(button, BM_CLICK, 0, 0);  // returns once both lines are handed over
   for (const std::string& line : simhost::GCodeLines()) printf("demo: host received \"%s\"\n", line.c_str());
   RunFor(600);
@@ -236,14 +331,22 @@ static void RunOperatorStory() {
   allSaved &= Step("arrived", "the spindle is over the hole; the feed rate is the operator's again");
   for (const auto& call : simhost::SetDroCalls())
     printf("demo: plug-in wrote DRO %d = %.1f\n", call.first, call.second);
+
+  if (screenshotDir) {
+    SetTimer(nullptr, 0, 300, AnswerSaveAs);
+    allSaved &= OpenMenuAndChoose(camera, IDM_SAVE_PICTURE, nullptr, nullptr);
+    RunFor(800);
+  }
+  SendDlgItemMessageA(camera, IDC_CLOSE, BM_CLICK, 0, 0);
+  RunFor(300);
+  RunSettingsDialog(true);
 }
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   for (int i = 1; i < __argc; ++i) {
     if (!strcmp(__argv[i], "--screenshots") && i + 1 < __argc) screenshotDir = __argv[++i];
-    else if (!strcmp(__argv[i], "--settings-screenshot") && i + 1 < __argc) settingsScreenshot = __argv[++i];
   }
-  bool scripted = screenshotDir != nullptr || settingsScreenshot != nullptr;
+  bool scripted = screenshotDir != nullptr;
 
   HWND host = simhost::CreateMainWindow();
   simhost::RegisterAutomation();
@@ -262,9 +365,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   fflush(stdout);
   simhost::StartUpdateTimer(100);
 
-  if (settingsScreenshot) {
-    RunSettingsDialog();
-  } else if (scripted) {
+  if (scripted) {
     // The story starts from the settings of a new installation.
     RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Lumatek\\DirereVovOdo");  // it has no subkeys
     RunOperatorStory();

@@ -1,7 +1,9 @@
 // The camera window: a modeless dialog owned by the host's main window. Its
 // dialog procedure only dispatches; the capture driver lives in capture.cpp,
 // the overlay controls in overlay_controls.cpp, the offset move in
-// offset_move.cpp and the picture commands in picture_commands.cpp.
+// offset_move.cpp, the context menu in context_menu.cpp, the offset's
+// registration in offset_registration.cpp and the picture commands in
+// picture_commands.cpp.
 #include "camera/camera_window.h"
 
 #include <richedit.h>
@@ -9,7 +11,9 @@
 #include "camera/camera_ids.h"
 #include "camera/camera_logic.h"
 #include "camera/capture.h"
+#include "camera/context_menu.h"
 #include "camera/offset_move.h"
+#include "camera/offset_registration.h"
 #include "camera/overlay_controls.h"
 #include "camera/picture_commands.h"
 #include "camera/refresh_thread.h"
@@ -85,13 +89,20 @@ static void StorePreviewRect(const StoredRect& stored) {
 
 // ---------------------------------------------------------------- closing
 
-enum class WindowEnd { Closed, Failed };
+enum class WindowEnd { Closed, Failed, Destroyed };
+
+// Set while EndCameraWindow destroys the window, whose WM_DESTROY then has
+// nothing left to do.
+static bool windowEnding = false;
 
 // The one way the camera window goes. Closed by the operator: the
 // rectangles are stored while remembered, the settings saved and the driver
 // disconnected. Failed (an opening without driver or camera, a source change
-// without format): only the windows go. Either way the overlay stops drawing
-// first: a refresh pass drawing now finishes, later passes find no target.
+// without format): only the windows go. Destroyed by someone else (the host
+// destroying its main window, which owns it): the driver is disconnected
+// and the capture window goes, nothing is saved since nobody closed it.
+// Either way the overlay stops drawing first: a refresh pass drawing now
+// finishes, later passes find no target.
 static void EndCameraWindow(HWND window, WindowEnd how) {
   if (how == WindowEnd::Closed && WebCamSettings.RememberWindowPos && window && IsWindow(window)) {
     StoreCameraWindowRect(window);
@@ -104,15 +115,20 @@ static void EndCameraWindow(HWND window, WindowEnd how) {
     }
   }
   DetachOverlayTarget();
-  if (how == WindowEnd::Closed) {
-    SaveSettings();
-    if (DriverConnected && CaptureWindowExists()) SendMessageA(CaptureWindow, WM_CAP_DRIVER_DISCONNECT, 0, 0);
-  }
+  if (how == WindowEnd::Closed) SaveSettings();
+  if (how != WindowEnd::Failed && DriverConnected && CaptureWindowExists())
+    SendMessageA(CaptureWindow, WM_CAP_DRIVER_DISCONNECT, 0, 0);
   // Destroying the capture window disconnects a driver that is still there.
   InterlockedExchange(&DriverConnected, 0);
   DestroyCaptureWindow();
-  if (window && IsWindow(window)) DestroyWindow(window);
+  if (how != WindowEnd::Destroyed && window && IsWindow(window)) {
+    windowEnding = true;
+    DestroyWindow(window);
+    windowEnding = false;
+  }
   InterlockedExchange(&cameraWindowOpen, 0);
+  // A spindle position is kept for one opening only.
+  ForgetSpindlePosition();
 }
 
 // ---------------------------------------------------------------- opening
@@ -135,6 +151,7 @@ static void SetCameraWindowTitle(HWND window) {
 static BOOL OnInitDialog(HWND window) {
   cameraWindow = window;
   ReportCaptureErrors = 0;
+  ForgetSpindlePosition();
   InterlockedExchange(&DriverConnected, 0);
   // The capture window of the last opening is gone; until this opening
   // creates its own there is none (the placement below resizes the window
@@ -197,6 +214,12 @@ static BOOL OnCommand(HWND window, WPARAM wParam) {
     case IDC_CLOSE:
       EndCameraWindow(window, WindowEnd::Closed);
       return TRUE;
+    case IDM_TAKE_SPINDLE_POSITION:
+      OnTakeSpindlePosition();
+      break;
+    case IDM_SET_OFFSET_FROM_CROSSHAIR:
+      OnSetOffsetFromCrosshair();
+      break;
     case IDM_SAVE_PICTURE:
       OnSavePicture(window);
       return TRUE;
@@ -222,6 +245,12 @@ static void OnSize(HWND window, WPARAM kind) {
   }
   StoreCameraWindowRect(window);
   SaveSettings();
+}
+
+// Destroyed other than by its own closing: the session follows.
+static void OnDestroy(HWND window) {
+  if (windowEnding || window != CameraWindow) return;
+  EndCameraWindow(window, WindowEnd::Destroyed);
 }
 
 static void OnPaint(HWND window) {
@@ -252,8 +281,13 @@ INT_PTR CALLBACK CameraWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_CTLCOLORSTATIC:
       // The swatches keep their colour when they repaint themselves.
       return reinterpret_cast<INT_PTR>(SwatchBackground(window, reinterpret_cast<HWND>(lParam)));
+    case WM_CONTEXTMENU:
+      return OnCameraContextMenu(window, lParam);
     case WM_CLOSE:
       EndCameraWindow(window, WindowEnd::Closed);
+      return FALSE;
+    case WM_DESTROY:
+      OnDestroy(window);
       return FALSE;
   }
   return FALSE;
@@ -267,6 +301,17 @@ void ReadWindowFrameMetrics() {
 }
 
 bool CameraWindowExists() { return cameraWindow && IsWindow(cameraWindow); }
+
+void EndCameraSession() {
+  // Only an open window is surely still ours; it goes as when the host
+  // destroys it (WM_DESTROY), without saving.
+  if (cameraWindowOpen && CameraWindowExists()) DestroyWindow(cameraWindow);
+  cameraWindow = nullptr;
+  InterlockedExchange(&cameraWindowOpen, 0);
+  cameraWindowStyle = 0;
+  CaptionHeight = 0;
+  FrameWidth = 0;
+}
 
 bool CameraWindowHasFrame() { return (cameraWindowStyle & WS_DLGFRAME) != 0; }
 

@@ -8,7 +8,9 @@
 
 // The camera window of the last opening (its handle stays after closing).
 extern const HWND& CameraWindow;
-// 1 from the end of the window's initialisation until it is destroyed.
+// 1 from the end of the window's initialisation until it is destroyed, by
+// its closing or by anyone else (its owner, the host's main window, takes it
+// along).
 extern volatile const LONG& CameraWindowOpen;
 
 // Post-initialisation: the caption height and frame width the window's
@@ -21,6 +23,10 @@ void ReadWindowFrameMetrics();
 // gone already).
 bool OpenCameraWindow(HINSTANCE resources, HWND owner);
 bool CameraWindowExists();
+// StopPlug, and a new session in a library that stayed loaded: a window
+// still open goes (as when its owner destroys it: nothing saved), and the
+// window state is as at load.
+void EndCameraSession();
 
 // The style word kept for the camera window. Its frame bit (WS_DLGFRAME,
 // the caption bar with the system menu) is set when "No system menu bar" is

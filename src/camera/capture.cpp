@@ -91,6 +91,13 @@ void DestroyCaptureWindow() {
 
 void ForgetCaptureWindow() { captureWindow = nullptr; }
 
+void ResetCaptureState() {
+  captureWindow = nullptr;
+  InterlockedExchange(&DriverConnected, 0);
+  DriverCaps = CAPDRIVERCAPS();
+  ReportCaptureErrors = 1;
+}
+
 // Creates the capture window at the camera window's client origin, as large
 // as the host's main window's client area until the format is known.
 static void CreateCaptureWindow(HWND cameraWindow) {

@@ -39,3 +39,6 @@ bool OnVideoSourceButton(HWND cameraWindow);
 void DestroyCaptureWindow();
 // Forgets the capture window of an earlier opening, which is gone.
 void ForgetCaptureWindow();
+// A new session in a library that stayed loaded: no capture window, no
+// driver, the report flag as at load.
+void ResetCaptureState();

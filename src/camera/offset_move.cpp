@@ -69,3 +69,10 @@ void OnCalcOffset(HWND window) {
   }
   SendGCodeLine(plan.yLine);
 }
+
+void ForgetOffsetMove() {
+  OffsetMovePending = 0;
+  MoveSettleCount = 0;
+  SavedFeedRate = 0.0;
+  Confirming = false;
+}

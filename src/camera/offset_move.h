@@ -13,3 +13,5 @@ extern int32_t MoveSettleCount;    // ticks since then with the host's queue wor
 extern double SavedFeedRate;       // DRO 818 as it was before the lines
 
 void OnCalcOffset(HWND window);
+// A new session in a library that stayed loaded: no move in hand.
+void ForgetOffsetMove();

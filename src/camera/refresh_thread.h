@@ -1,7 +1,11 @@
 // The refresh thread: woken through its event every RefreshTicks host ticks,
 // it grabs one frame into the capture window and draws the overlay over it.
 // The host's thread starts and stops it and signals it from the update
-// tick; the thread reports back only through RefreshBusy. These are single
+// tick; the thread reports back only through its busy flag. Each thread has
+// objects of its own (its event, its stop and busy flags), handed to it at
+// its start and kept until it has ended, so that a thread that outlives
+// StopPlug's wait never touches a handle StopPlug closed, nor the event or
+// flags of a thread started for a later session. The flags are single
 // aligned 32-bit words, each written by one side.
 #pragma once
 #include <windows.h>
@@ -13,13 +17,13 @@
 extern int32_t RepaintTickCount;
 void RestartRefreshPacing();
 
-// 1 from the thread's wake-up until it waits again.
-extern volatile const LONG& RefreshBusy;
+// Whether this session's thread is in a pass: from its wake-up until it
+// waits again.
+bool RefreshThreadBusy();
 
 enum class RefreshStart { Started, EventFailed, ThreadFailed, PriorityFailed };
 // Post-initialisation: a manual-reset event, the thread, time-critical
-// priority. A failed step leaves what was made before it for
-// StopRefreshThread; GetLastError() tells why it failed.
+// priority. A failed step leaves what was made before it for StopPlug; GetLastError() tells why it failed.
 RefreshStart StartRefreshThread();
 
 // The update tick: wakes the thread for one pass (nothing without an event).
@@ -27,8 +31,9 @@ void SignalRefreshThread();
 
 // StopPlug: asks the thread to end after its pass and waits for it, bounded
 // in time, while dispatching the messages its last pass sends to windows of
-// this thread. False when it did not end in time.
+// this thread. False when it did not end in time: it is then left to end on
+// its own, drawing nothing more and sending nothing to the capture window.
 bool AskRefreshThreadToEnd();
-// Then closes the thread's handle, and the event too unless the thread may
-// still wait on it.
+// Then gives up this session's hold on the thread and its event: the event
+// is closed by whichever of the two lets go last.
 void CloseRefreshThread();

@@ -11,7 +11,7 @@ void UpdateTick() {
   UpdateTickInputs in = {};
   in.RefreshTicks = WebCamSettings.RefreshTicks;
   in.CameraWindowOpen = CameraWindowOpen != 0;
-  in.RefreshBusy = RefreshBusy != 0;
+  in.RefreshBusy = RefreshThreadBusy();
   // The host's data block is only read while the camera window is open.
   if (in.CameraWindowOpen && HostDataBlock) {
     in.MoveForbidden = HostDataBlock[HostMoveForbidden];

@@ -12,6 +12,14 @@ const int32_t& PluginMenuCommandId = menuCommandId;
 const HWND& HostMainWindow = mainWindow;
 const std::string& HostProfileName = profileName;
 
+void DisconnectHost() {
+  callbacks = HostCallbackSet();
+  dataBlock = nullptr;
+  menuCommandId = 0;
+  mainWindow = nullptr;
+  profileName.clear();
+}
+
 void SetHostDoButton(AnyHostFn f) { callbacks.DoButton = f; }
 void SetHostSetDro(SetDroFn f) { callbacks.SetDRO = f; }
 void SetHostGetDro(GetDroFn f) { callbacks.GetDRO = f; }
@@ -35,4 +43,8 @@ bool FindHostMainWindow() {
 
 bool HostAxisEnabled(int axis) {
   return dataBlock && axis >= 0 && axis < 6 && dataBlock[HostAxisEnabledBase + HostAxisStride * size_t(axis)] != 0;
+}
+
+void RefindHostMainWindowIfGone() {
+  if (mainWindow && !IsWindow(mainWindow)) FindHostMainWindow();
 }

@@ -16,6 +16,9 @@ extern const int32_t& PluginMenuCommandId;
 extern const HWND& HostMainWindow;  // null when the host's window was not found
 extern const std::string& HostProfileName;
 
+// A new session in a library that stayed loaded: no callbacks, data block,
+// command id, main window or profile name until the host hands them over.
+void DisconnectHost();
 // The seven Set... exports: one host function each, stored as handed over.
 void SetHostDoButton(AnyHostFn f);
 void SetHostSetDro(SetDroFn f);
@@ -33,6 +36,9 @@ void SetHostProfileName(const char* name);
 // PostInitControl: the host's main window by its title, the second title
 // when the first finds none. False when neither does.
 bool FindHostMainWindow();
+// Before a window is made with the host's main window as owner: a main
+// window the host has destroyed since is looked for again by its title.
+void RefindHostMainWindowIfGone();
 
 // Whether the host has axis 0..5 (X, Y, Z, A, B, C) enabled.
 bool HostAxisEnabled(int axis);

@@ -86,7 +86,12 @@ void DrawOverlayInto(const OverlayCanvas& canvas, HDC dc, const OverlayArea& are
   DrawCrosshairAndCircle(dc, area);
 }
 
-void DrawOverlay(bool drawReadout) {
+void DeleteOverlayObjects() {
+  OverlayCanvas canvas;
+  for (int g = 0; g < 2; ++g) groups.DeleteGroup(g);
+}
+
+void DrawOverlay(bool drawReadout, const volatile LONG* retired) {
   {
     OverlayCanvas canvas;
     if (!IsWindow(canvas.target())) return;  // nothing, not even the read-out
@@ -96,7 +101,10 @@ void DrawOverlay(bool drawReadout) {
   ReadoutPositions positions = {};
   if (drawReadout) positions = ReadReadoutPositions();
 
+  // The callback may have held this thread so long that its session ended
+  // meanwhile.
   OverlayCanvas canvas;
+  if (retired && *retired) return;
   if (HDC dc = canvas.dc()) DrawOverlayInto(canvas, dc, CurrentOverlayArea(canvas), drawReadout ? &positions : nullptr);
 }
 

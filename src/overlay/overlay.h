@@ -16,11 +16,16 @@ enum class ColourGroup { Circle, Crosshair };
 // At each opening of the camera window: fresh pens and swatch brushes from
 // the colour settings. Whether all four could be made.
 bool CreateOverlayObjects();
+// A new session in a library that stayed loaded starts without them, as a
+// fresh load does.
+void DeleteOverlayObjects();
 
 // Crosshair and circle (and first, when asked, the coordinate read-out)
 // over whatever frame the capture window shows. Draws nothing while the
-// painter has no live capture window.
-void DrawOverlay(bool drawReadout);
+// painter has no live capture window, nor once `retired` (the refresh
+// thread's word, checked under the lock) is set: a thread whose session has
+// ended may still finish a pass after a later session took the painter.
+void DrawOverlay(bool drawReadout, const volatile LONG* retired = nullptr);
 
 // The area the overlay is centred in, as the capture window shows it now;
 // under the lock `canvas` holds (the picture's rectangle is replaced under

@@ -53,8 +53,9 @@ bool CreateOverlayFont() {
   const WebCamSettingsRecord& s = WebCamSettings;
   HFONT font = CreateFontA(s.FontHeight, OverlayFontWidth(s.FontHeight), 0, 0, 300, FALSE, FALSE, FALSE,
                            ANSI_CHARSET, 0, 0, 0, 0, s.FontFaceName);
-  OverlayCanvas canvas;
-  OverlayFont = font;
+  // A library that stayed loaded from an earlier session still has that
+  // session's font.
+  ReplaceOverlayFont(font);
   return font != nullptr;
 }
 

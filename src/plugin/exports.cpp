@@ -15,6 +15,8 @@
 #include <cstring>
 
 #include "camera/camera_window.h"
+#include "camera/capture.h"
+#include "camera/offset_move.h"
 #include "camera/refresh_thread.h"
 #include "camera/update_tick.h"
 #include "framework/app.h"
@@ -28,6 +30,7 @@
 #include "store/registry.h"
 #include "store/settings.h"
 #include "store/xml_profile.h"
+#include "ui/language.h"
 #include "ui/messages.h"
 #include "ui/rich_edit.h"
 #include "ui/texts.h"
@@ -74,19 +77,74 @@ int CVelkDeviceApp::ExitInstance() {
   return CWinApp::ExitInstance();
 }
 
+// ---------------------------------------------------------------- sessions
+
+// StopPlug has run. The library is then still loaded only when it pinned
+// itself (a refresh thread outlived StopPlug's wait), and the host's next
+// start-up export begins a new session in it.
+static bool SessionStopped = false;
+
+// A host that stops its plug-ins and loads them again within one run finds
+// the library as the last session left it. The new session starts from the
+// state of a fresh load: no camera window (StopPlug ended it), no
+// capture window or driver, no move in hand, no pens, brushes or font, the
+// settings record and the language as at load, and only the callbacks, data
+// block and names the host hands over now. The automation link and the
+// refresh thread's objects went at StopPlug; a thread still running from
+// then keeps only its own and draws nothing more.
+static void BeginSessionAfterStop() {
+  if (!SessionStopped) return;
+  SessionStopped = false;
+  EndCameraSession();
+  DetachOverlayTarget();
+  ResetCaptureState();
+  ForgetOffsetMove();
+  RestartRefreshPacing();
+  DeleteOverlayObjects();
+  ReplaceOverlayFont(nullptr);
+  ResetSettingsRecord();
+  SetPictureRect(0, 0);
+  ForgetLanguage();
+  DisconnectHost();
+  PluginInstance = nullptr;
+  PluginDisplayName.clear();
+}
+
 // ---------------------------------------------------------------- Set..., InitControl, SetProName
 
 extern "C" {
 
-__declspec(dllexport) void __cdecl SetDoButton(AnyHostFn f) { SetHostDoButton(f); }
-__declspec(dllexport) void __cdecl SetSetDRO(SetDroFn f) { SetHostSetDro(f); }
-__declspec(dllexport) void __cdecl SetGetDRO(GetDroFn f) { SetHostGetDro(f); }
-__declspec(dllexport) void __cdecl SetGetLED(AnyHostFn f) { SetHostGetLed(f); }
-__declspec(dllexport) void __cdecl SetSetLED(AnyHostFn f) { SetHostSetLed(f); }
-__declspec(dllexport) void __cdecl SetCode(AnyHostFn f) { SetHostCode(f); }
-__declspec(dllexport) void __cdecl SetGetMenuRange(GetMenuRangeFn f) { SetHostGetMenuRange(f); }
+__declspec(dllexport) void __cdecl SetDoButton(AnyHostFn f) {
+  BeginSessionAfterStop();
+  SetHostDoButton(f);
+}
+__declspec(dllexport) void __cdecl SetSetDRO(SetDroFn f) {
+  BeginSessionAfterStop();
+  SetHostSetDro(f);
+}
+__declspec(dllexport) void __cdecl SetGetDRO(GetDroFn f) {
+  BeginSessionAfterStop();
+  SetHostGetDro(f);
+}
+__declspec(dllexport) void __cdecl SetGetLED(AnyHostFn f) {
+  BeginSessionAfterStop();
+  SetHostGetLed(f);
+}
+__declspec(dllexport) void __cdecl SetSetLED(AnyHostFn f) {
+  BeginSessionAfterStop();
+  SetHostSetLed(f);
+}
+__declspec(dllexport) void __cdecl SetCode(AnyHostFn f) {
+  BeginSessionAfterStop();
+  SetHostCode(f);
+}
+__declspec(dllexport) void __cdecl SetGetMenuRange(GetMenuRangeFn f) {
+  BeginSessionAfterStop();
+  SetHostGetMenuRange(f);
+}
 
 __declspec(dllexport) bool __cdecl InitControl(void* dataBlock, void*, void*, void*) {
+  BeginSessionAfterStop();
   ConnectHost(static_cast<unsigned char*>(dataBlock));
   return true;
 }
@@ -97,6 +155,7 @@ __declspec(dllexport) bool __cdecl InitControl(void* dataBlock, void*, void*, vo
 // profile is opened and written back around the call, as the host expects
 // of every plug-in, though the name does not enter the display name.
 __declspec(dllexport) const char* __cdecl SetProName(const char* name) {
+  BeginSessionAfterStop();
   SetHostProfileName(name);
   OpenProfile = new CXMLProfile();
   PluginDisplayName = BuildDisplayName(theApp.m_szExeName);
@@ -135,6 +194,7 @@ static const char* const RefreshStartFailures[] = {nullptr, "CreateEvent", "Crea
                                                    "SetThreadPriority Centralthread"};
 
 extern "C" __declspec(dllexport) void __cdecl PostInitControl() {
+  BeginSessionAfterStop();
   LoadSettings();
   ReadWindowFrameMetrics();
   FindHostMainWindow();
@@ -158,11 +218,15 @@ extern "C" __declspec(dllexport) void __cdecl Notify(int commandId) {
   LoadSettings();
   CreateOverlayObjects();
   LoadRichEditLibrary();
+  // The window is owned by the host's main window; one the host destroyed
+  // (taking the camera window with it) is looked for again.
+  RefindHostMainWindowIfGone();
   OpenCameraWindow(PluginInstance, HostMainWindow);
 }
 
 extern "C" __declspec(dllexport) void __cdecl Config() {
   OpenProfile = new CXMLProfile();
+  RefindHostMainWindowIfGone();
   if (CameraWindowExists()) {
     ShowWarningBox(Text(TxtCameraWindowOpen));
   } else if (LoadRichEditLibrary()) {
@@ -199,6 +263,12 @@ extern "C" __declspec(dllexport) void __cdecl StopPlug() {
   // pinned, so that the host's FreeLibrary neither runs our static
   // destructors (the lock, the pens, the font) nor unmaps that code.
   if (!threadEnded) PinThisLibrary();
+  // The host may unload the library next while its main window lives on: a
+  // camera window still open would be left with a window procedure in
+  // unmapped code. It goes now, as when the host destroys it: the driver is
+  // let go, nothing is saved (nobody closed it).
+  EndCameraSession();
+  SessionStopped = true;
 }
 
 // ---------------------------------------------------------------- COM

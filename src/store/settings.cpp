@@ -1,6 +1,7 @@
 #include "store/settings.h"
 
-WebCamSettingsRecord WebCamSettings = {
+// The record as the library loads it.
+static const WebCamSettingsRecord LoadedSettings = {
     0, 0, 0, 0, 0, 0,    // colours
     0.0, 0.0, 0, 0,      // offsets
     0, 0, 0, 0, 0, 0, 0, // warning, speed, menu bar, centred, changeable, broken, gap
@@ -15,6 +16,14 @@ WebCamSettingsRecord WebCamSettings = {
     1,                   // RefreshTicks
     {0, 0, 0, 0},        // PictureRect
 };
+
+WebCamSettingsRecord WebCamSettings = LoadedSettings;
+
+void ResetSettingsRecord() {
+  OverlayRect picture = WebCamSettings.PictureRect;
+  WebCamSettings = LoadedSettings;
+  WebCamSettings.PictureRect = picture;
+}
 
 uint32_t MakeColour(int32_t red, int32_t green, int32_t blue) {
   return (uint32_t(red) & 0xFF) | ((uint32_t(green) & 0xFF) << 8) |

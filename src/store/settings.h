@@ -43,6 +43,11 @@ struct WebCamSettingsRecord {
 
 extern WebCamSettingsRecord WebCamSettings;
 
+// A new session in a library that stayed loaded: every field as the library
+// loads it, but PictureRect, which is replaced only under the painter's lock
+// (SetPictureRect).
+void ResetSettingsRecord();
+
 // A colour value (red in bits 0-7, green 8-15, blue 16-23) from the low byte
 // of each component; stored components above 255 are used as they are.
 uint32_t MakeColour(int32_t red, int32_t green, int32_t blue);

@@ -5,3 +5,6 @@
 // for German (Germany) with the German layout, English for every other one.
 // Windows call it as they initialise, before they relabel their controls.
 void ChooseLanguage();
+// A new session in a library that stayed loaded: German, as at load, until
+// a window chooses again.
+void ForgetLanguage();

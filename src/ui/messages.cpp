@@ -22,6 +22,10 @@ int ShowConfirmBox(const char* text) {
   return MessageBoxA(nullptr, text, Text(CaptionError), MB_YESNO | MB_SYSTEMMODAL | MB_ICONEXCLAMATION);
 }
 
+int ShowQuestionBox(const char* text) {
+  return MessageBoxA(nullptr, text, Text(CaptionWarning), MB_YESNO | MB_ICONQUESTION);
+}
+
 // The system's message text for code, or null; free with LocalFree.
 static char* SystemMessageText(DWORD code) {
   char* text = nullptr;

@@ -61,6 +61,20 @@ const TextPair TextTable[TextCount] = {
      "The system's image library (GDI+, gdiplus.dll) is missing."},
     {"Das Bild konnte nicht als PNG kodiert werden.", "The picture could not be encoded as PNG."},
     {"Der Dialog \"Speichern unter\" konnte nicht ge\xF6" "ffnet werden.", "The Save As dialog could not be opened."},
+    {"Spindelposition \xFC" "bernehmen", "Take spindle position"},
+    {"Offset aus Fadenkreuz setzen", "Set offset from crosshair"},
+    {"Bild speichern...", "Save picture..."},
+    {"Bild kopieren", "Copy picture"},
+    {"Offset auf %s setzen?\nDies ersetzt den Offset %s.", "Set the offset to %s?\nThis replaces the offset %s."},
+    {"Die Spindelposition wurde nicht \xFC" "bernommen.", "The spindle position was not taken."},
+    {"Der Offset wurde nicht gesetzt.", "The offset was not set."},
+    {"Der Host meldet keine Maschinenposition.", "The host reports no machine position."},
+    {"Die Maschine f\xE4" "hrt noch.", "The machine is moving."},
+    {"Eine Offset-Bewegung ist noch nicht abgeschlossen.", "An offset move is not finished yet."},
+    {"Es wurde noch keine Spindelposition \xFC" "bernommen.", "No spindle position has been taken."},
+    {"Die gelesene Position ist keine g\xFC" "ltige Zahl.", "The position read is not a valid number."},
+    {"Der Offset ist zu gro\xDF" " f\xFC" "r das Feld der Einstellungen.",
+     "The offset is too large for the settings dialog's field."},
 };
 
 const char* Text(TextId id) {

@@ -60,6 +60,22 @@ enum TextId {
   TxtImageLibraryMissing,
   TxtPictureNotEncoded,
   TxtSaveDialogFailed,
+  // The camera window's context menu.
+  TxtTakeSpindlePosition,
+  TxtSetOffsetFromCrosshair,
+  TxtSavePicture,
+  TxtCopyPicture,
+  // Registering the offset: the question (a format with the new offset's
+  // and the replaced offset's texts), what was not done, and why.
+  TxtSetOffsetQuestion,
+  TxtSpindlePositionNotTaken,
+  TxtOffsetNotSet,
+  TxtNoMachinePosition,
+  TxtMachineMoving,
+  TxtOffsetMoveUnderWay,
+  TxtNoSpindlePosition,
+  TxtPositionNotFinite,
+  TxtOffsetTooLarge,
   TextCount
 };
 

@@ -18,7 +18,9 @@ struct LanguageScope {
 // Every pair, German first, byte for byte: the umlauts and the sharp s are
 // single Windows-1252 bytes, and the texts keep their exact spelling
 // (misspellings, doubled words, blanks, line feeds). Forty pairs of the
-// windows and boxes, then four of the offset move's refusals and nine of the picture commands.
+// windows and boxes, four of the offset move's refusals, nine of the picture
+// commands, then the context menu's items and the offset registration's
+// question and refusals.
 TEST(Texts, EveryPairByteForByte) {
   struct Row {
     TextId id;
@@ -78,6 +80,19 @@ TEST(Texts, EveryPairByteForByte) {
       {TxtImageLibraryMissing, "Die Bildbibliothek des Systems (GDI+, gdiplus.dll) fehlt.", "The system's image library (GDI+, gdiplus.dll) is missing."},
       {TxtPictureNotEncoded, "Das Bild konnte nicht als PNG kodiert werden.", "The picture could not be encoded as PNG."},
       {TxtSaveDialogFailed, "Der Dialog \"Speichern unter\" konnte nicht ge\xF6" "ffnet werden.", "The Save As dialog could not be opened."},
+      {TxtTakeSpindlePosition, "Spindelposition \xFC" "bernehmen", "Take spindle position"},
+      {TxtSetOffsetFromCrosshair, "Offset aus Fadenkreuz setzen", "Set offset from crosshair"},
+      {TxtSavePicture, "Bild speichern...", "Save picture..."},
+      {TxtCopyPicture, "Bild kopieren", "Copy picture"},
+      {TxtSetOffsetQuestion, "Offset auf %s setzen?\nDies ersetzt den Offset %s.", "Set the offset to %s?\nThis replaces the offset %s."},
+      {TxtSpindlePositionNotTaken, "Die Spindelposition wurde nicht \xFC" "bernommen.", "The spindle position was not taken."},
+      {TxtOffsetNotSet, "Der Offset wurde nicht gesetzt.", "The offset was not set."},
+      {TxtNoMachinePosition, "Der Host meldet keine Maschinenposition.", "The host reports no machine position."},
+      {TxtMachineMoving, "Die Maschine f\xE4" "hrt noch.", "The machine is moving."},
+      {TxtOffsetMoveUnderWay, "Eine Offset-Bewegung ist noch nicht abgeschlossen.", "An offset move is not finished yet."},
+      {TxtNoSpindlePosition, "Es wurde noch keine Spindelposition \xFC" "bernommen.", "No spindle position has been taken."},
+      {TxtPositionNotFinite, "Die gelesene Position ist keine g\xFC" "ltige Zahl.", "The position read is not a valid number."},
+      {TxtOffsetTooLarge, "Der Offset ist zu gro\xDF" " f\xFC" "r das Feld der Einstellungen.", "The offset is too large for the settings dialog's field."},
   };
   ASSERT_EQ(sizeof rows / sizeof rows[0], size_t(TextCount));
   EXPECT_EQ(LanguageIndex, 0) << "German at load";

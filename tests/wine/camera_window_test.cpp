@@ -5,8 +5,13 @@
 #include <windows.h>
 #include <vfw.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "camera/camera_ids.h"
 #include "harness.h"
+#include "imports.h"
 
 namespace {
 
@@ -97,6 +102,175 @@ TEST_F(CameraWindow, ClosingRightAfterRefreshSignalsIsSafe) {
   EXPECT_EQ(FindCameraWindows().camera, nullptr);
   EXPECT_EQ(SimCam().ConnectedDriver(), -1);
   EXPECT_TRUE(boxes::All().empty());
+}
+
+// ---------------------------------------------------------------- destroyed by the host
+
+// Ticks until a pass has grabbed a frame, or four ticks have gone by.
+bool TicksGrabFrames() {
+  LONG before = SimCam().GrabCount();
+  for (int i = 0; i < 4 && SimCam().GrabCount() == before; ++i) {
+    simhost::Tick();
+    WaitUntil([&] { return SimCam().GrabCount() != before; }, 1000);
+  }
+  return SimCam().GrabCount() > before;
+}
+
+// Whether the passes draw: the default circle's outline (red, size 50
+// around the middle of the 640 x 480 picture) over a freshly grabbed frame.
+bool PassesDrawTheCircle(HWND capture) {
+  return TicksGrabFrames() && WaitUntil([&] { return AnyPixelOfColour(capture, 298, 218, 308, 228, RGB(255, 0, 0)); });
+}
+
+// The host destroys its main window, and with it the camera window it owns,
+// while the camera window is open: nobody closed it, so nothing is saved,
+// but the driver is let go and the capture window goes with it, and the
+// ticks grab nothing. A new main window's menu command then opens a camera
+// window that works.
+TEST_F(CameraWindow, HostDestroyingItsMainWindowEndsTheCameraWindowUnsavedAndTheMenuOpensANewOne) {
+  CameraWindows w = OpenCameraWindow();
+  ASSERT_NE(w.camera, nullptr);
+  ASSERT_TRUE(TicksGrabFrames());
+  reg::Delete("Crosshair gap");
+  SimCam().ClearRequests();
+
+  simhost::DestroyMainWindow();
+  EXPECT_FALSE(IsWindow(w.camera));
+  EXPECT_FALSE(IsWindow(w.capture));
+  EXPECT_TRUE(SameSequence(CaptureRequests(), {{WM_CAP_DRIVER_DISCONNECT, std::nullopt, std::nullopt, std::nullopt,
+                                                false}}));
+  EXPECT_EQ(SimCam().ConnectedDriver(), -1);
+  EXPECT_FALSE(reg::Read("Crosshair gap").present) << "the settings were saved";
+  simhost::Tick(3);
+  simhost::PumpMessages(50);
+  EXPECT_EQ(SimCam().RequestCount(), 1) << "requests after the window was gone";
+
+  ASSERT_NE(simhost::CreateMainWindow(), nullptr);
+  w = OpenCameraWindow();
+  ASSERT_NE(w.camera, nullptr) << "the menu command opened no camera window";
+  EXPECT_EQ(GetWindow(w.camera, GW_OWNER), simhost::MainWindow());
+  EXPECT_EQ(SimCam().ConnectedDriver(), 0);
+  EXPECT_TRUE(PassesDrawTheCircle(w.capture)) << "the new window's ticks grab and draw nothing";
+  EXPECT_TRUE(boxes::All().empty());
+
+  // It closes as any camera window does.
+  SendCommand(w.camera, IDC_CLOSE);
+  EXPECT_FALSE(IsWindow(w.camera));
+  EXPECT_EQ(reg::ReadDword("Crosshair gap"), 5u);
+}
+
+// The host stops the plug-in with the camera window open and unloads the
+// library while its own main window lives on (a host that loads its
+// plug-ins again within one run). The window must not outlive StopPlug: its
+// window procedure is the library's code. It goes as when the host destroys
+// it, unsaved, and the host's window goes on working without the library.
+TEST_F(CameraWindow, StopPlugEndsAnOpenCameraWindowUnsavedBeforeTheLibraryCanGo) {
+  reg::WriteDword("Crosshair gap", 5);
+  CameraWindows w = OpenCameraWindow();
+  ASSERT_NE(w.camera, nullptr);
+  reg::WriteDword("Crosshair gap", 9);  // a save would write the window's 5
+
+  Stop();
+  ASSERT_FALSE(IsWindow(w.camera)) << "the camera window outlived StopPlug";
+  EXPECT_FALSE(IsWindow(w.capture));
+  EXPECT_EQ(SimCam().ConnectedDriver(), -1);
+  EXPECT_EQ(reg::ReadDword("Crosshair gap"), 9u) << "saved at StopPlug";
+
+  simhost::UnloadPlugin();
+  EXPECT_EQ(GetModuleHandleA("webcam.dll"), nullptr);
+  RedrawWindow(simhost::MainWindow(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  simhost::PumpMessages(50);
+  EXPECT_TRUE(IsWindow(simhost::MainWindow()));
+  EXPECT_TRUE(boxes::All().empty());
+}
+
+// Every device context the plug-in takes with GetDC goes back with
+// ReleaseDC, to the window it came from, however the camera window ends.
+// Counted through the library's imports: Wine reclaims a destroyed
+// window's device context itself, so counting live ones cannot tell.
+struct DcLog {
+  CRITICAL_SECTION lock;
+  std::map<HDC, HWND> taken;       // not yet given back
+  int gets = 0, releases = 0;
+  std::vector<std::string> faults;  // releases of a context not taken, or to another window
+};
+DcLog dcLog;
+decltype(&GetDC) realGetDC = nullptr;
+decltype(&ReleaseDC) realReleaseDC = nullptr;
+
+HDC WINAPI CountedGetDC(HWND window) {
+  HDC dc = realGetDC(window);
+  EnterCriticalSection(&dcLog.lock);
+  ++dcLog.gets;
+  if (dc) dcLog.taken[dc] = window;
+  LeaveCriticalSection(&dcLog.lock);
+  return dc;
+}
+
+int WINAPI CountedReleaseDC(HWND window, HDC dc) {
+  EnterCriticalSection(&dcLog.lock);
+  ++dcLog.releases;
+  auto it = dcLog.taken.find(dc);
+  if (it == dcLog.taken.end())
+    dcLog.faults.push_back("ReleaseDC of a context not taken");
+  else if (it->second != window)
+    dcLog.faults.push_back("ReleaseDC to another window than GetDC's");
+  else
+    dcLog.taken.erase(it);
+  LeaveCriticalSection(&dcLog.lock);
+  return realReleaseDC(window, dc);
+}
+
+TEST_F(CameraWindow, EveryDeviceContextTakenIsGivenBackOverEachOpenCloseCycle) {
+  Start();
+  ImportPatch get(simhost::PluginModule(), "user32.dll", "GetDC", reinterpret_cast<const void*>(CountedGetDC));
+  ImportPatch release(simhost::PluginModule(), "user32.dll", "ReleaseDC",
+                      reinterpret_cast<const void*>(CountedReleaseDC));
+  ASSERT_TRUE(get.applied() && release.applied());
+  realGetDC = get.original<decltype(&GetDC)>();
+  realReleaseDC = release.original<decltype(&ReleaseDC)>();
+  InitializeCriticalSection(&dcLog.lock);
+
+  const struct {
+    const char* ending;
+    void (*end)(HWND camera);
+  } cycles[] = {
+      {"close button", [](HWND camera) { SendCommand(camera, IDC_CLOSE); }},
+      {"WM_CLOSE", [](HWND camera) { SendMessageA(camera, WM_CLOSE, 0, 0); }},
+      {"the host destroys its main window",
+       [](HWND) {
+         simhost::DestroyMainWindow();
+         simhost::CreateMainWindow();
+       }},
+  };
+  for (const auto& cycle : cycles) {
+    SCOPED_TRACE(cycle.ending);
+    EnterCriticalSection(&dcLog.lock);
+    dcLog.taken.clear();
+    dcLog.gets = dcLog.releases = 0;
+    dcLog.faults.clear();
+    LeaveCriticalSection(&dcLog.lock);
+
+    CameraWindows w = OpenCameraWindow();
+    ASSERT_NE(w.camera, nullptr);
+    ASSERT_TRUE(TicksGrabFrames());
+    DragThumb(w.camera, IDC_CROSSHAIR_GREEN, 90);  // the swatch is filled through a context of its own
+    DragThumb(w.camera, IDC_CIRCLE_BLUE, 60);
+    simhost::Tick(2);
+    simhost::PumpMessages(50);
+    cycle.end(w.camera);
+    simhost::PumpMessages(50);
+    ASSERT_FALSE(IsWindow(w.camera));
+
+    EnterCriticalSection(&dcLog.lock);
+    EXPECT_GE(dcLog.gets, 3) << "the capture window's and both swatches' contexts";
+    EXPECT_EQ(dcLog.releases, dcLog.gets);
+    EXPECT_TRUE(dcLog.taken.empty()) << dcLog.taken.size() << " of " << dcLog.gets
+                                     << " contexts taken with GetDC were never given back";
+    EXPECT_TRUE(dcLog.faults.empty()) << dcLog.faults.front();
+    LeaveCriticalSection(&dcLog.lock);
+  }
+  DeleteCriticalSection(&dcLog.lock);
 }
 
 // ---------------------------------------------------------------- sizing

@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "camera/camera_ids.h"
 #include "canvas.h"
@@ -202,6 +204,7 @@ struct HeldDrawing {
   HANDLE release = nullptr;
   volatile LONG released = 0;
   const char* heldIn = "";
+  const char* holdOnlyIn = nullptr;  // null: the first call armed
 };
 HeldDrawing held;
 decltype(&Arc) realArc = nullptr;
@@ -209,7 +212,9 @@ decltype(&TextOutA) realTextOut = nullptr;
 
 // On the refresh thread, once armed: tells the test and waits to be let go.
 void HoldRefreshThread(const char* function) {
-  if (GetCurrentThreadId() == held.hostThread || !InterlockedExchange(&held.armed, 0)) return;
+  if (GetCurrentThreadId() == held.hostThread) return;
+  if (held.holdOnlyIn && strcmp(function, held.holdOnlyIn) != 0) return;
+  if (!InterlockedExchange(&held.armed, 0)) return;
   held.heldIn = function;
   SetEvent(held.entered);
   WaitForSingleObject(held.release, 5000);
@@ -304,6 +309,174 @@ TEST_F(OverlayTest, HostsDrawingWaitsWhileTheRefreshThreadDraws) {
   SetEvent(held.release);
   CloseHandle(held.entered);
   CloseHandle(held.release);
+}
+
+// Replacing a colour group's pen and swatch brush while the refresh thread
+// is inside its drawing with them: the thread is held inside LineTo (the
+// crosshair's pen is selected) or Arc (the circle's), a colour bar of that
+// group is dragged on the host's thread, and the host's thread's pen and
+// brush calls are recorded in order with the moment the thread is let go.
+// No pen or brush may be made or deleted before that moment.
+struct GdiLog {
+  CRITICAL_SECTION lock;
+  std::vector<std::string> events;
+  bool recording = false;
+};
+GdiLog gdiLog;
+decltype(&LineTo) realLineTo = nullptr;
+decltype(&CreatePen) realCreatePen = nullptr;
+decltype(&CreateSolidBrush) realCreateSolidBrush = nullptr;
+decltype(&DeleteObject) realDeleteObject = nullptr;
+
+void LogGdi(const std::string& event) {
+  EnterCriticalSection(&gdiLog.lock);
+  if (gdiLog.recording) gdiLog.events.push_back(event);
+  LeaveCriticalSection(&gdiLog.lock);
+}
+
+BOOL WINAPI HeldLineTo(HDC dc, int x, int y) {
+  HoldRefreshThread("LineTo");
+  return realLineTo(dc, x, y);
+}
+
+HPEN WINAPI LoggedCreatePen(int style, int width, COLORREF colour) {
+  if (GetCurrentThreadId() == held.hostThread) LogGdi("CreatePen");
+  return realCreatePen(style, width, colour);
+}
+
+HBRUSH WINAPI LoggedCreateSolidBrush(COLORREF colour) {
+  if (GetCurrentThreadId() == held.hostThread) LogGdi("CreateSolidBrush");
+  return realCreateSolidBrush(colour);
+}
+
+BOOL WINAPI LoggedDeleteObject(HGDIOBJ object) {
+  DWORD type = GetObjectType(object);
+  if (GetCurrentThreadId() == held.hostThread && (type == OBJ_PEN || type == OBJ_BRUSH))
+    LogGdi(type == OBJ_PEN ? "DeleteObject pen" : "DeleteObject brush");
+  return realDeleteObject(object);
+}
+
+DWORD WINAPI LetGoLaterLogged(LPVOID) {
+  Sleep(300);
+  LogGdi("refresh thread let go");
+  InterlockedExchange(&held.released, 1);
+  SetEvent(held.release);
+  return 0;
+}
+
+TEST_F(OverlayTest, PenAndBrushAreReplacedOnlyOnceTheRefreshThreadHasLetGo) {
+  Open();
+  RunPassWithGrab();
+  HMODULE plugin = simhost::PluginModule();
+  ImportPatch lineTo(plugin, "gdi32.dll", "LineTo", reinterpret_cast<const void*>(HeldLineTo));
+  ImportPatch arc(plugin, "gdi32.dll", "Arc", reinterpret_cast<const void*>(HeldArc));
+  ImportPatch pen(plugin, "gdi32.dll", "CreatePen", reinterpret_cast<const void*>(LoggedCreatePen));
+  ImportPatch brush(plugin, "gdi32.dll", "CreateSolidBrush", reinterpret_cast<const void*>(LoggedCreateSolidBrush));
+  ImportPatch deleteObject(plugin, "gdi32.dll", "DeleteObject", reinterpret_cast<const void*>(LoggedDeleteObject));
+  ASSERT_TRUE(lineTo.applied() && arc.applied() && pen.applied() && brush.applied() && deleteObject.applied());
+  realLineTo = lineTo.original<decltype(&LineTo)>();
+  realArc = arc.original<decltype(&Arc)>();
+  realCreatePen = pen.original<decltype(&CreatePen)>();
+  realCreateSolidBrush = brush.original<decltype(&CreateSolidBrush)>();
+  realDeleteObject = deleteObject.original<decltype(&DeleteObject)>();
+  InitializeCriticalSection(&gdiLog.lock);
+  held.hostThread = GetCurrentThreadId();
+  held.entered = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  held.release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+
+  const struct {
+    const char* heldIn;
+    int bar, position;
+  } rows[] = {
+      {"LineTo", IDC_CROSSHAIR_RED, 100},
+      {"Arc", IDC_CIRCLE_GREEN, 100},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string("held in ") + row.heldIn);
+    ResetEvent(held.release);
+    held.released = 0;
+    held.holdOnlyIn = row.heldIn;
+    InterlockedExchange(&held.armed, 1);
+    simhost::Tick();
+    ASSERT_TRUE(WaitUntil([] { return WaitForSingleObject(held.entered, 0) == WAIT_OBJECT_0; }))
+        << "the refresh thread did not draw";
+    EXPECT_STREQ(held.heldIn, row.heldIn);
+
+    EnterCriticalSection(&gdiLog.lock);
+    gdiLog.events.clear();
+    gdiLog.recording = true;
+    LeaveCriticalSection(&gdiLog.lock);
+    HANDLE letGo = CreateThread(nullptr, 0, LetGoLaterLogged, nullptr, 0, nullptr);
+    DragThumb(w_.camera, row.bar, row.position);
+    WaitForSingleObject(letGo, 5000);
+    CloseHandle(letGo);
+    EnterCriticalSection(&gdiLog.lock);
+    gdiLog.recording = false;
+    std::vector<std::string> events = gdiLog.events;
+    LeaveCriticalSection(&gdiLog.lock);
+    EXPECT_TRUE(SameSequence(events, {"refresh thread let go", "DeleteObject pen", "DeleteObject brush", "CreatePen",
+                                      "CreateSolidBrush"}));
+    simhost::PumpMessages(50);
+  }
+  held.armed = 0;
+  held.holdOnlyIn = nullptr;
+  SetEvent(held.release);
+  CloseHandle(held.entered);
+  CloseHandle(held.release);
+  DeleteCriticalSection(&gdiLog.lock);
+}
+
+// The read-out asks the host for the positions before it takes the
+// painter's lock. A host whose DRO callback waits for the host's own thread
+// would otherwise freeze: here the callback is blocked on the refresh
+// thread, and the host's thread drags trackbars and colour bars, which draw
+// and replace pens under the lock. Each must return at once. A watchdog
+// lets the callback go after 3 s, so that a plug-in that waits for it
+// fails rather than hangs.
+DWORD WINAPI ReleaseAfterThreeSeconds(LPVOID release) {
+  Sleep(3000);
+  SetEvent(static_cast<HANDLE>(release));
+  return 0;
+}
+
+TEST_F(OverlayTest, BlockedDroCallbackOnTheRefreshThreadHoldsUpNothingOnTheHostsThread) {
+  reg::WriteDword("Show coords", 1);
+  reg::WriteDword("Show pos of axis X", 1);
+  Open();
+  RunPassWithGrab();
+  HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  simhost::BlockOtherThreadsDroReads(release);
+  ASSERT_TRUE(WaitUntil([] {
+    simhost::Tick();
+    return simhost::BlockedDroReads() > 0;
+  })) << "the refresh thread never read a position";
+  HANDLE watchdog = CreateThread(nullptr, 0, ReleaseAfterThreeSeconds, release, 0, nullptr);
+
+  const struct {
+    const char* action;
+    int control, position;
+  } rows[] = {
+      {"angle drag", IDC_ANGLE_BAR, 450},
+      {"circle size drag", IDC_CIRCLE_SIZE_BAR, 40},
+      {"crosshair colour drag", IDC_CROSSHAIR_RED, 100},
+      {"circle colour drag", IDC_CIRCLE_BLUE, 200},
+  };
+  for (const auto& row : rows) {
+    DWORD start = GetTickCount();
+    DragThumb(w_.camera, row.control, row.position);
+    DWORD took = GetTickCount() - start;
+    EXPECT_LT(took, 1000u) << "the " << row.action << " waited " << took
+                           << " ms while the host's DRO callback was blocked on the refresh thread";
+  }
+  EXPECT_EQ(WaitForSingleObject(release, 0), DWORD(WAIT_TIMEOUT)) << "the callback was let go before the drags ended";
+  EXPECT_EQ(simhost::BlockedDroReads(), 1) << "the refresh thread is still in its one blocked read";
+
+  SetEvent(release);
+  simhost::BlockOtherThreadsDroReads(nullptr);
+  WaitForSingleObject(watchdog, 5000);
+  CloseHandle(watchdog);
+  CloseHandle(release);
+  simhost::PumpMessages(50);
 }
 
 // "Size view window relative": the overlay is centred in the smaller of the

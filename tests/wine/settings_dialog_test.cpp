@@ -16,6 +16,7 @@
 
 #include "dialog_template.h"
 #include "harness.h"
+#include "imports.h"
 #include "settings_dialog/settings_ids.h"
 #include "settings_driver.h"
 
@@ -534,6 +535,89 @@ TEST_F(SettingsDialogTest, CancelledFontChooserChangesNothing) {
   for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].handle, before[i].handle);
   EXPECT_EQ(reg::ReadText("Font face name"), "Arial");
   EXPECT_EQ(reg::ReadDword("Font height"), 14u);
+}
+
+// What the dialog hands the system's font chooser, seen through the
+// library's import of ChooseFontA; the stand-in answers as a cancelled
+// chooser does.
+struct FontChooserCall {
+  int calls = 0;
+  CHOOSEFONTA record = {};
+  bool logFontGiven = false;
+  LOGFONTA logFont = {};
+};
+FontChooserCall fontChooserCall;
+
+BOOL WINAPI CancelledChooseFont(CHOOSEFONTA* choose) {
+  ++fontChooserCall.calls;
+  fontChooserCall.record = *choose;
+  fontChooserCall.logFontGiven = choose->lpLogFont != nullptr;
+  if (choose->lpLogFont) fontChooserCall.logFont = *choose->lpLogFont;
+  return FALSE;
+}
+
+// The fields of a LOGFONTA that are not zero, by name.
+std::string NonZeroFields(const LOGFONTA& f) {
+  std::string text;
+  auto field = [&](const char* name, long value) {
+    if (value) text += std::string(" ") + name + "=" + std::to_string(value);
+  };
+  field("lfHeight", f.lfHeight);
+  field("lfWidth", f.lfWidth);
+  field("lfEscapement", f.lfEscapement);
+  field("lfOrientation", f.lfOrientation);
+  field("lfWeight", f.lfWeight);
+  field("lfItalic", f.lfItalic);
+  field("lfUnderline", f.lfUnderline);
+  field("lfStrikeOut", f.lfStrikeOut);
+  field("lfCharSet", f.lfCharSet);
+  field("lfOutPrecision", f.lfOutPrecision);
+  field("lfClipPrecision", f.lfClipPrecision);
+  field("lfQuality", f.lfQuality);
+  field("lfPitchAndFamily", f.lfPitchAndFamily);
+  for (size_t i = 0; i < sizeof f.lfFaceName; ++i)
+    if (f.lfFaceName[i]) {
+      text += " lfFaceName[" + std::to_string(i) + "]=" + std::to_string(int(f.lfFaceName[i]));
+      break;
+    }
+  return text;
+}
+
+// The chooser starts from no font: screen fonts only, no initial choice,
+// owned by the dialog, a cleared record of the size Windows XP knows.
+TEST_F(SettingsDialogTest, FontChooserIsAskedForScreenFontsWithoutAFontToStartFrom) {
+  Start();
+  ImportPatch choose(simhost::PluginModule(), "comdlg32.dll", "ChooseFontA",
+                     reinterpret_cast<const void*>(CancelledChooseFont));
+  ASSERT_TRUE(choose.applied());
+  fontChooserCall = FontChooserCall();
+  SettingsDialogDriver driver;
+  driver.Then([&](HWND dialog) {
+    Click(dialog, IDC_CHANGE_FONT);
+    EXPECT_EQ(ControlText(dialog, IDC_FONT_FACE), "Arial") << "a cancelled choice changes nothing";
+    Click(dialog, IDC_SETTINGS_OK);
+  });
+  driver.RunConfig();
+
+  ASSERT_EQ(fontChooserCall.calls, 1);
+  const CHOOSEFONTA& r = fontChooserCall.record;
+  EXPECT_EQ(r.lStructSize, 60u);
+  EXPECT_EQ(r.hwndOwner, driver.dialog);
+  EXPECT_EQ(r.hDC, nullptr);
+  EXPECT_EQ(r.Flags, DWORD(CF_SCREENFONTS)) << "flags 0x" << std::hex << r.Flags;
+  EXPECT_EQ(r.iPointSize, 0);
+  EXPECT_EQ(r.rgbColors, 0u);
+  EXPECT_EQ(r.lCustData, 0);
+  EXPECT_EQ(r.lpfnHook, nullptr);
+  EXPECT_EQ(r.lpTemplateName, nullptr);
+  EXPECT_EQ(r.hInstance, HINSTANCE(simhost::PluginModule())) << "the dialog's module instance";
+  EXPECT_EQ(r.lpszStyle, nullptr);
+  EXPECT_EQ(r.nFontType, 0);
+  EXPECT_EQ(r.nSizeMin, 0);
+  EXPECT_EQ(r.nSizeMax, 0);
+  ASSERT_TRUE(fontChooserCall.logFontGiven) << "no LOGFONTA to receive the choice";
+  EXPECT_EQ(NonZeroFields(fontChooserCall.logFont), "") << "the LOGFONTA handed over is not cleared";
+  EXPECT_EQ(reg::ReadText("Font face name"), "Arial");
 }
 
 // ---------------------------------------------------------------- camera window open

@@ -1,0 +1,53 @@
+#include "camera/context_menu.h"
+
+#include "camera/camera_ids.h"
+#include "camera/capture.h"
+#include "camera/offset_registration.h"
+#include "ui/texts.h"
+
+// The menu in the current language. "Set offset from crosshair" is greyed
+// until a spindle position has been taken in this opening; both
+// registration items while the registration's question is up.
+static HMENU BuildCameraMenu() {
+  HMENU menu = CreatePopupMenu();
+  if (!menu) return nullptr;
+  const MachinePosition* taken = TakenSpindlePosition();
+  UINT asking = RegistrationAsking() ? MF_GRAYED : 0;
+  char take[MenuItemTextSize];
+  FormatTakeSpindleItem(take, Text(TxtTakeSpindlePosition), taken);
+  AppendMenuA(menu, MF_STRING | asking, IDM_TAKE_SPINDLE_POSITION, take);
+  AppendMenuA(menu, MF_STRING | (taken ? asking : MF_GRAYED), IDM_SET_OFFSET_FROM_CROSSHAIR,
+              Text(TxtSetOffsetFromCrosshair));
+  AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuA(menu, MF_STRING, IDM_SAVE_PICTURE, Text(TxtSavePicture));
+  AppendMenuA(menu, MF_STRING, IDM_COPY_PICTURE, Text(TxtCopyPicture));
+  return menu;
+}
+
+// Where the menu opens, in screen coordinates: at the pointer, or from the
+// keyboard at the picture's top-left corner. False for a click outside the
+// client area.
+static bool MenuPoint(HWND window, LPARAM lParam, POINT& at) {
+  if (lParam == LPARAM(-1)) {
+    at = {0, 0};
+    ClientToScreen(CaptureWindow && IsWindow(CaptureWindow) ? CaptureWindow : window, &at);
+    return true;
+  }
+  at = {short(LOWORD(lParam)), short(HIWORD(lParam))};
+  POINT inClient = at;
+  ScreenToClient(window, &inClient);
+  RECT client;
+  GetClientRect(window, &client);
+  return PtInRect(&client, inClient) != FALSE;
+}
+
+BOOL OnCameraContextMenu(HWND window, LPARAM lParam) {
+  POINT at;
+  if (!MenuPoint(window, lParam, at)) return FALSE;
+  HMENU menu = BuildCameraMenu();
+  if (!menu) return TRUE;
+  // The pick is posted to the window as WM_COMMAND with the item's id.
+  TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0, window, nullptr);
+  DestroyMenu(menu);
+  return TRUE;
+}

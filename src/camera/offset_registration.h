@@ -1,0 +1,25 @@
+// Registering the offset from the camera window: "Take spindle position"
+// keeps where the spindle stands over a feature, "Set offset from
+// crosshair" reads where the crosshair stands on the same feature, asks, and
+// stores the difference as the offset "calc offset" moves by. Both are
+// commands of the camera window (context menu or WM_COMMAND) on the host's
+// thread.
+#pragma once
+#include <windows.h>
+
+#include "camera/offset_registration_logic.h"
+
+// Command 2601: reads DRO 800 and 801 and keeps them for this opening of
+// the camera window; refused with an error box while the machine moves, an
+// offset move is pending or a position is not a number.
+void OnTakeSpindlePosition();
+// Command 2602: reads DRO 800 and 801 again, computes the offset, asks,
+// and on Yes stores and saves it, then forgets the spindle position.
+void OnSetOffsetFromCrosshair();
+
+// The spindle position taken in this opening, or null.
+const MachinePosition* TakenSpindlePosition();
+// True while the question is up: the two commands do nothing meanwhile.
+bool RegistrationAsking();
+// The camera window's opening and closing forget the spindle position.
+void ForgetSpindlePosition();
