@@ -224,6 +224,30 @@ static void ExpectQuestion(const char* step, const char* what) {
   SetTimer(nullptr, 0, 300, AnswerQuestion);
 }
 
+// What the registration wrote into the registry.
+static void PrintStoredOffset() {
+  HKEY key;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Lumatek\\DirereVovOdo", 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    printf("demo: no settings in the registry\n");
+    return;
+  }
+  for (const char* axis : {"X", "Y"}) {
+    char name[32];
+    double offset = 0.0;
+    DWORD add = 0, size = sizeof offset;
+    snprintf(name, sizeof name, "Offset %s", axis);
+    LONG r1 = RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&offset), &size);
+    snprintf(name, sizeof name, "Offset %s add", axis);
+    size = sizeof add;
+    LONG r2 = RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&add), &size);
+    if (r1 == ERROR_SUCCESS && r2 == ERROR_SUCCESS)
+      printf("demo: registry \"Offset %s\" = %.4f, \"Offset %s add\" = %lu\n", axis, offset, axis, add);
+    else
+      printf("demo: registry has no offset %s\n", axis);
+  }
+  RegCloseKey(key);
+}
+
 // The camera window's context menu, opened by a right click on the picture;
 // while it stands open a screenshot is taken (when the step has a name),
 // then the item is clicked.
@@ -260,6 +284,10 @@ static void CALLBACK AnswerSaveAs(HWND, UINT, UINT_PTR timer, DWORD) {
   char name[MAX_PATH], path[MAX_PATH];
   GetWindowTextA(field, name, sizeof name);
   snprintf(path, sizeof path, "%s\\%s", screenshotDir, name);
+  // The dialog takes no forward slash in a name ("Z:/..." from the command
+  // line).
+  for (char* c = path; *c; ++c)
+    if (*c == '/') *c = '\\';
   SetWindowTextA(field, path);
   printf("demo: saved picture %s\n", path);
   fflush(stdout);
@@ -315,6 +343,7 @@ static void RunOperatorStory() {
   ExpectQuestion("set-offset-confirmation", "the plug-in shows the offset it measured (X 3 Add, Y 2 Sub); Yes");
   allSaved &= OpenMenuAndChoose(camera, IDM_SET_OFFSET_FROM_CROSSHAIR, nullptr, nullptr);
   RunFor(800);
+  PrintStoredOffset();
 
   ExpectQuestion("calc-offset-confirmation", "the plug-in asks before the head moves; the operator says Yes");
   SendMessageA(button, BM_CLICK, 0, 0);  // returns once both lines are handed over

@@ -49,6 +49,17 @@ enum TextId {
   TxtMoveYNotMade,
   TxtMoveNotFinite,
   TxtMoveLineTooLong,
+  // "Save picture..." and "Copy picture": the Save As dialog's filter, what
+  // was not done, then why.
+  TxtPictureFilter,
+  TxtPictureNotSaved,
+  TxtPictureNotCopied,
+  TxtPictureNoFrame,
+  TxtPictureNotDrawn,
+  TxtPictureNoMemory,
+  TxtImageLibraryMissing,
+  TxtPictureNotEncoded,
+  TxtSaveDialogFailed,
   // The camera window's context menu.
   TxtTakeSpindlePosition,
   TxtSetOffsetFromCrosshair,
@@ -65,17 +76,6 @@ enum TextId {
   TxtNoSpindlePosition,
   TxtPositionNotFinite,
   TxtOffsetTooLarge,
-  // "Save picture..." and "Copy picture": the Save As dialog's filter, what
-  // was not done, then why.
-  TxtPictureFilter,
-  TxtPictureNotSaved,
-  TxtPictureNotCopied,
-  TxtPictureNoFrame,
-  TxtPictureNotDrawn,
-  TxtPictureNoMemory,
-  TxtImageLibraryMissing,
-  TxtPictureNotEncoded,
-  TxtSaveDialogFailed,
   // The composed picture: the context menu's items, and its box (what was
   // not done, then why).
   TxtSteadyPicture,

@@ -18,9 +18,9 @@ struct LanguageScope {
 // Every pair, German first, byte for byte: the umlauts and the sharp s are
 // single Windows-1252 bytes, and the texts keep their exact spelling
 // (misspellings, doubled words, blanks, line feeds). Forty pairs of the
-// windows and boxes, four of the offset move's refusals, the context menu's
-// items and the offset registration's question and refusals, nine of the
-// picture commands, then the composed picture's menu items and box.
+// windows and boxes, four of the offset move's refusals, nine of the picture
+// commands, the context menu's items and the offset registration's question
+// and refusals, then the composed picture's menu items and box.
 TEST(Texts, EveryPairByteForByte) {
   struct Row {
     TextId id;
@@ -71,6 +71,15 @@ TEST(Texts, EveryPairByteForByte) {
       {TxtMoveYNotMade, "Der Fr\xE4" "skopf wurde nur in X verfahren, nicht in Y.", "The mill head was moved in X only, not in Y."},
       {TxtMoveNotFinite, "Eine Position oder ein Offset ist keine g\xFC" "ltige Zahl.", "A position or an offset is not a valid number."},
       {TxtMoveLineTooLong, "Die Zielposition ist zu gro\xDF" " f\xFC" "r eine G-Code-Zeile.", "The target position is too large for a G-code line."},
+      {TxtPictureFilter, "PNG (*.png)", "PNG (*.png)"},
+      {TxtPictureNotSaved, "Das Bild wurde nicht gespeichert.", "The picture was not saved."},
+      {TxtPictureNotCopied, "Das Bild wurde nicht in die Zwischenablage kopiert.", "The picture was not copied to the clipboard."},
+      {TxtPictureNoFrame, "Die Kamera hat kein Bild geliefert.", "The camera delivered no frame."},
+      {TxtPictureNotDrawn, "Das Bild der Kamera konnte nicht gezeichnet werden.", "The camera's frame could not be drawn."},
+      {TxtPictureNoMemory, "F\xFC" "r das Bild ist nicht genug Speicher frei.", "There is not enough memory for the picture."},
+      {TxtImageLibraryMissing, "Die Bildbibliothek des Systems (GDI+, gdiplus.dll) fehlt.", "The system's image library (GDI+, gdiplus.dll) is missing."},
+      {TxtPictureNotEncoded, "Das Bild konnte nicht als PNG kodiert werden.", "The picture could not be encoded as PNG."},
+      {TxtSaveDialogFailed, "Der Dialog \"Speichern unter\" konnte nicht ge\xF6" "ffnet werden.", "The Save As dialog could not be opened."},
       {TxtTakeSpindlePosition, "Spindelposition \xFC" "bernehmen", "Take spindle position"},
       {TxtSetOffsetFromCrosshair, "Offset aus Fadenkreuz setzen", "Set offset from crosshair"},
       {TxtSavePicture, "Bild speichern...", "Save picture..."},
@@ -84,15 +93,6 @@ TEST(Texts, EveryPairByteForByte) {
       {TxtNoSpindlePosition, "Es wurde noch keine Spindelposition \xFC" "bernommen.", "No spindle position has been taken."},
       {TxtPositionNotFinite, "Die gelesene Position ist keine g\xFC" "ltige Zahl.", "The position read is not a valid number."},
       {TxtOffsetTooLarge, "Der Offset ist zu gro\xDF" " f\xFC" "r das Feld der Einstellungen.", "The offset is too large for the settings dialog's field."},
-      {TxtPictureFilter, "PNG (*.png)", "PNG (*.png)"},
-      {TxtPictureNotSaved, "Das Bild wurde nicht gespeichert.", "The picture was not saved."},
-      {TxtPictureNotCopied, "Das Bild wurde nicht in die Zwischenablage kopiert.", "The picture was not copied to the clipboard."},
-      {TxtPictureNoFrame, "Die Kamera hat kein Bild geliefert.", "The camera delivered no frame."},
-      {TxtPictureNotDrawn, "Das Bild der Kamera konnte nicht gezeichnet werden.", "The camera's frame could not be drawn."},
-      {TxtPictureNoMemory, "F\xFC" "r das Bild ist nicht genug Speicher frei.", "There is not enough memory for the picture."},
-      {TxtImageLibraryMissing, "Die Bildbibliothek des Systems (GDI+, gdiplus.dll) fehlt.", "The system's image library (GDI+, gdiplus.dll) is missing."},
-      {TxtPictureNotEncoded, "Das Bild konnte nicht als PNG kodiert werden.", "The picture could not be encoded as PNG."},
-      {TxtSaveDialogFailed, "Der Dialog \"Speichern unter\" konnte nicht ge\xF6" "ffnet werden.", "The Save As dialog could not be opened."},
       {TxtSteadyPicture, "Ruhiges Bild", "Steady picture"},
       {TxtZoom, "Zoom", "Zoom"},
       {TxtZoom1x, "1x", "1x"},
