@@ -7,6 +7,7 @@
 
 #include <vfw.h>
 
+#include <cstdio>
 #include <vector>
 
 #include "camera/capture.h"
@@ -164,7 +165,7 @@ void ShowSteadyFailureBox(WPARAM failure) {
                : failure == SteadyNoFrames    ? TxtCameraDeliversNoFrames
                                               : TxtPictureNoMemory;
   char text[512];
-  wsprintfA(text, "%s\n%s", Text(TxtSteadyPictureOff), Text(why));
+  snprintf(text, sizeof text, "%s\n%s", Text(TxtSteadyPictureOff), Text(why));
   ShowCaptureErrorBox(text);
 }
 
