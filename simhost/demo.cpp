@@ -314,8 +314,8 @@ static void JogTo(double x, double y, DWORD ms) {
 // front of the camera: the offset is registered in the camera window
 // (spindle on the hole, then crosshair on the hole), "calc offset" then
 // brings the spindle from the crosshair's place onto the hole, the picture
-// is saved, and the settings dialog shows the registered offset, where it
-// can also be typed in.
+// is saved, the picture is shown at 4x zoom, and the settings dialog shows
+// the registered offset, where it can also be typed in.
 static void RunOperatorStory() {
   RunSettingsDialog(false);
   simhost::SendPluginMenuCommand();
@@ -362,6 +362,13 @@ static void RunOperatorStory() {
     allSaved &= OpenMenuAndChoose(camera, IDM_SAVE_PICTURE, nullptr, nullptr);
     RunFor(800);
   }
+  // The picture magnified 4x around the crosshair (command 2612), then back
+  // to 1x (2610), as the context menu's "Zoom" items send them.
+  SendMessageA(camera, WM_COMMAND, IDM_ZOOM_4X, 0);
+  RunFor(800);
+  allSaved &= Step("zoomed", "at 4x zoom the point under the crosshair stays the same point of the workpiece");
+  SendMessageA(camera, WM_COMMAND, IDM_ZOOM_1X, 0);
+  RunFor(300);
   SendDlgItemMessageA(camera, IDC_CLOSE, BM_CLICK, 0, 0);
   RunFor(300);
   RunSettingsDialog(true);
