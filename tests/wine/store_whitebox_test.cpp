@@ -66,15 +66,56 @@ TEST_F(StoreOps, FirstLoadGivesTheDefaults) {
   EXPECT_EQ(s.FeedSpeed, 10);
   EXPECT_EQ(s.FontHeight, 14);
   EXPECT_STREQ(s.FontFaceName, "Arial");
+  // Missing, the composed picture's values take their defaults without
+  // being written: steady off, zoom 1.
+  EXPECT_EQ(s.SteadyPicture, 0);
+  EXPECT_EQ(s.PictureZoom, 1);
   int nonZero = 0;
   for (const SettingBinding& row : SettingBindings) {
     const unsigned char* bytes = static_cast<const unsigned char*>(row.field);
     if (std::any_of(bytes, bytes + row.loadSize, [](unsigned char b) { return b != 0; })) ++nonZero;
   }
-  EXPECT_EQ(nonZero, 7);  // the seven fields above; everything else is 0
+  EXPECT_EQ(nonZero, 8);  // the eight fields above; everything else is 0
   EXPECT_EQ(s.CircleSize, 50);  // runtime fields are not touched by a load
   EXPECT_EQ(s.CrosshairAngle, 1800);
   EXPECT_EQ(s.RefreshTicks, 1);
+  EXPECT_TRUE(boxes::All().empty());
+}
+
+// "Steady picture" and "Picture zoom" are read when stored and never
+// created: a load leaves the key with its 35 values; each is written alone
+// when it changes, and the whole set never writes them.
+TEST_F(StoreOps, ComposedPictureValuesOnlyWhenStored) {
+  auto present = [](const char* name) {
+    const std::vector<std::string> names = reg::ValueNames(reg::SettingsKey);
+    return std::find(names.begin(), names.end(), name) != names.end();
+  };
+  EXPECT_EQ(LoadSettings(), 1);
+  EXPECT_EQ(reg::ValueNames(reg::SettingsKey).size(), 35u);
+  EXPECT_FALSE(present("Steady picture"));
+  EXPECT_FALSE(present("Picture zoom"));
+
+  reg::WriteDword("Steady picture", 1);
+  reg::WriteDword("Picture zoom", 4);
+  EXPECT_EQ(LoadSettings(), 1);
+  EXPECT_EQ(WebCamSettings.SteadyPicture, 1);
+  EXPECT_EQ(WebCamSettings.PictureZoom, 4);
+
+  reg::Delete("Steady picture");
+  reg::Delete("Picture zoom");
+  EXPECT_EQ(LoadSettings(), 1);
+  EXPECT_EQ(WebCamSettings.SteadyPicture, 0);
+  EXPECT_EQ(WebCamSettings.PictureZoom, 1);
+  EXPECT_FALSE(present("Steady picture"));
+  EXPECT_FALSE(present("Picture zoom"));
+
+  WebCamSettings.PictureZoom = 2;
+  EXPECT_EQ(SaveOptionalSetting(SettingPictureZoom), 1);
+  EXPECT_EQ(reg::ReadDword("Picture zoom"), 2u);
+  EXPECT_FALSE(present("Steady picture"));
+  WebCamSettings.SteadyPicture = 1;
+  EXPECT_EQ(SaveSettings(), 1);
+  EXPECT_FALSE(present("Steady picture")) << "the whole set does not write it";
   EXPECT_TRUE(boxes::All().empty());
 }
 
