@@ -159,7 +159,7 @@ LRESULT OnSetFrameCallback(HWND window, LPARAM callback) {
 // Hands the frame to the window's frame callback as a driver does: a
 // VIDEOHDR whose data is the frame in the video format (24 bits, bottom row
 // first, rows padded to four bytes), the very pixels the window shows.
-void DeliverFrame(HWND window, const CaptureFrame& frame, long frameIndex) {
+void DeliverFrame(HWND window, CaptureFrame& frame, long frameIndex) {
   if (!frame.frameCallback) return;
   int delivery;
   {
@@ -168,7 +168,9 @@ void DeliverFrame(HWND window, const CaptureFrame& frame, long frameIndex) {
   }
   if (delivery == SimCamDeliverNothing) return;
   const size_t stride = (size_t(frame.width) * 3 + 3) & ~size_t(3);
-  std::vector<unsigned char> data(stride * size_t(frame.height));
+  // Kept from grab to grab, as a driver keeps its buffers.
+  std::vector<unsigned char>& data = frame.delivery;
+  data.resize(stride * size_t(frame.height));
   for (int y = 0; y < frame.height; ++y) {
     const uint32_t* source = frame.pixels.data() + size_t(y) * size_t(frame.width);
     unsigned char* row = data.data() + size_t(frame.height - 1 - y) * stride;

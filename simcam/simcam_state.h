@@ -20,6 +20,7 @@ struct CaptureFrame {
   int width = 0;
   int height = 0;
   CAPVIDEOCALLBACK frameCallback = nullptr;
+  std::vector<unsigned char> delivery;  // the frame as handed to the callback
 };
 
 struct SimCamState {

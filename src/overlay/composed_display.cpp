@@ -2,6 +2,7 @@
 
 #include <vfw.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -14,7 +15,8 @@ namespace {
 // Larger sides are no camera's frame.
 const LONG MaxSide = 16384;
 
-// An off-screen picture: 24 bits, bottom row first, in a memory context.
+// An off-screen picture: 32 bits, bottom row first, in a memory context.
+// The screen's own depth, so that the blit into the window only copies.
 struct Picture {
   HDC dc = nullptr;
   HBITMAP bitmap = nullptr;
@@ -30,7 +32,7 @@ struct Picture {
     info.bmiHeader.biWidth = w;
     info.bmiHeader.biHeight = h;
     info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* memory = nullptr;
     dc = CreateCompatibleDC(nullptr);
@@ -43,7 +45,7 @@ struct Picture {
     bits = static_cast<unsigned char*>(memory);
     width = w;
     height = h;
-    stride = (size_t(w) * 3 + 3) & ~size_t(3);
+    stride = size_t(w) * 4;
     return true;
   }
   void Free() {
@@ -55,7 +57,7 @@ struct Picture {
     *this = Picture();
   }
   // Image row y (top row 0) in memory.
-  unsigned char* Row(LONG y) const { return bits + size_t(height - 1 - y) * stride; }
+  uint32_t* Row(LONG y) const { return reinterpret_cast<uint32_t*>(bits + size_t(height - 1 - y) * stride); }
 };
 
 // DrawDib of msvfw32.dll, loaded while the composed picture is on.
@@ -130,20 +132,16 @@ void Magnify(const OverlayArea& area) {
   state.columns.resize(size_t(to.width));
   for (LONG x = 0; x < to.width; ++x) state.columns[size_t(x)] = ZoomedSource(x, cx, state.zoom, from.width);
   LONG lastSource = -1;
-  const unsigned char* lastRow = nullptr;
+  const uint32_t* lastRow = nullptr;
+  const int32_t* columns = state.columns.data();
   for (LONG y = 0; y < to.height; ++y) {
     const LONG sy = ZoomedSource(y, cy, state.zoom, from.height);
-    unsigned char* out = to.Row(y);
+    uint32_t* out = to.Row(y);
     if (sy == lastSource && lastRow) {
-      memcpy(out, lastRow, size_t(to.width) * 3);
+      memcpy(out, lastRow, size_t(to.width) * 4);
     } else {
-      const unsigned char* in = from.Row(sy);
-      for (LONG x = 0; x < to.width; ++x) {
-        const unsigned char* p = in + size_t(state.columns[size_t(x)]) * 3;
-        out[3 * x] = p[0];
-        out[3 * x + 1] = p[1];
-        out[3 * x + 2] = p[2];
-      }
+      const uint32_t* in = from.Row(sy);
+      for (LONG x = 0; x < to.width; ++x) out[x] = in[columns[x]];
     }
     lastSource = sy;
     lastRow = out;
@@ -260,18 +258,28 @@ void PaintComposedDisplay(HDC dc) {
   if (state.on && state.composed) Show(dc);
 }
 
+// The copies are 24 bits, bottom row first, rows padded to four bytes.
+static size_t CopyStride(LONG width) { return (size_t(width) * 3 + 3) & ~size_t(3); }
+
 size_t ComposedPictureBytes() {
   OverlayCanvas canvas;
-  return state.on && state.composed ? state.shown.stride * size_t(state.shown.height) : 0;
+  return state.on && state.composed ? CopyStride(state.shown.width) * size_t(state.shown.height) : 0;
 }
 
 bool CopyComposedPicture(BITMAPINFOHEADER* header, void* bits, size_t bytes) {
   OverlayCanvas canvas;
   if (!state.on || !state.composed) return false;
-  const size_t size = state.shown.stride * size_t(state.shown.height);
+  const size_t stride = CopyStride(state.shown.width);
+  const size_t size = stride * size_t(state.shown.height);
   if (bytes < size) return false;
   GdiFlush();
-  memcpy(bits, state.shown.bits, size);
+  unsigned char* out = static_cast<unsigned char*>(bits);
+  for (LONG row = 0; row < state.shown.height; ++row) {
+    const unsigned char* in = state.shown.bits + size_t(row) * state.shown.stride;
+    unsigned char* line = out + size_t(row) * stride;
+    memset(line, 0, stride);
+    for (LONG x = 0; x < state.shown.width; ++x) memcpy(line + 3 * x, in + 4 * x, 3);
+  }
   *header = {};
   header->biSize = sizeof *header;
   header->biWidth = state.shown.width;
