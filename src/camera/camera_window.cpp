@@ -203,16 +203,20 @@ static BOOL OnCommand(HWND window, WPARAM wParam) {
     case IDC_SHOW_COORDS:
       OnOverlayCheckBox(window, id);
       break;
-    case IDC_VIDEO_FORMAT:
+    case IDC_VIDEO_FORMAT: {
+      const bool composed = PausePictureDisplay();
       OnVideoFormatButton(window);
-      RestartPictureDisplay(window);
+      if (composed) ApplyPictureDisplay(window);
       break;
-    case IDC_VIDEO_SOURCE:
+    }
+    case IDC_VIDEO_SOURCE: {
+      const bool composed = PausePictureDisplay();
       if (!OnVideoSourceButton(window))
         EndCameraWindow(window, WindowEnd::Failed);
-      else
-        RestartPictureDisplay(window);
+      else if (composed)
+        ApplyPictureDisplay(window);
       break;
+    }
     case IDC_REPORT_CAPTURE_ERRORS:
       ReportCaptureErrors = IsDlgButtonChecked(window, IDC_REPORT_CAPTURE_ERRORS) == BST_CHECKED ? 1 : 0;
       break;

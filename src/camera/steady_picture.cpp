@@ -201,10 +201,10 @@ void ApplyPictureDisplay(HWND cameraWindow) {
   }
 }
 
-void RestartPictureDisplay(HWND cameraWindow) {
-  if (!pictureWindow) return;
+bool PausePictureDisplay() {
+  if (!pictureWindow) return false;
   StopSteady();
-  ApplyPictureDisplay(cameraWindow);
+  return true;
 }
 
 void EndSteadyPicture() {

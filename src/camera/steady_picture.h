@@ -17,10 +17,12 @@ constexpr WPARAM SteadyFirstFrame = 100;
 // Shows the composed picture or the capture window's display, whichever the
 // settings ask for now; at once, without closing the window. Host's thread.
 void ApplyPictureDisplay(HWND cameraWindow);
-// After a new video format (the format and source buttons, which also
-// place and show the capture window again): a composed picture starts again
-// at the new frame size and place.
-void RestartPictureDisplay(HWND cameraWindow);
+// Before the format and source buttons, whose dialogs may change the video
+// format (and which place and show the capture window again): a composed
+// picture stops, so that no frame of the new format is drawn as one of the
+// old; whether it was on (then ApplyPictureDisplay starts it again at the
+// new size and place).
+bool PausePictureDisplay();
 // Before the capture window goes: the callback off, the picture window
 // destroyed.
 void EndSteadyPicture();

@@ -408,6 +408,33 @@ TEST_F(SteadyPicture, FailuresGoBackToThePlainDisplayWithOneBox) {
   }
 }
 
+// A new format from the driver's dialog while steady: the composed picture
+// starts again at the new size, no frame of the new format drawn as one of
+// the old (which a smaller frame would fail as undrawable).
+TEST_F(SteadyPicture, NewFormatWhileSteady) {
+  Open();
+  Command(IDM_STEADY_PICTURE);
+  Pass();
+  ASSERT_TRUE(Composed());
+  for (const auto& size : {std::make_pair(320, 240), std::make_pair(800, 600)}) {
+    SCOPED_TRACE(std::to_string(size.first) + "x" + std::to_string(size.second));
+    SimCam().SetDialogEffect(SimCamDialogSetsFormat, size.first, size.second, 0);
+    SendCommand(w_.camera, IDC_VIDEO_FORMAT);
+    Pass();
+    Pass();
+    EXPECT_TRUE(Composed());
+    RECT client;
+    GetClientRect(PictureWindow(), &client);
+    EXPECT_EQ(size.first - 6, client.right) << "the capture window's client area, less its sizing border";
+    const ClientPixels shown = ScreenOver(PictureWindow());
+    int grid = 0;
+    for (int y = 0; y < shown.height; y += 7)
+      for (int x = 0; x < shown.width; x += 7) grid += shown.At(x, y) == GridPixel(x, y);
+    EXPECT_GT(grid, (shown.width / 7) * (shown.height / 7) * 9 / 10) << "the new frame's grid";
+  }
+  EXPECT_TRUE(BoxesShown({}));
+}
+
 // Closing while steady takes the callback off and the picture window away;
 // StopPlug with the window open and steady ends it as always.
 TEST_F(SteadyPicture, ClosingAndStopPlugWhileSteady) {
