@@ -14,6 +14,7 @@
 
 #include "camera/capture.h"
 #include "overlay/composed_display.h"
+#include "overlay/draw_dib.h"
 #include "overlay/overlay.h"
 #include "store/settings.h"
 
@@ -38,33 +39,6 @@ LRESULT CALLBACK OnFrameDelivered(HWND, LPVIDEOHDR header) {
   return TRUE;
 }
 
-// DrawDib of msvfw32.dll, which draws a frame of any format the system has a
-// decompressor for. Loaded only while a picture is taken: a library that is
-// loaded with webcam.dll would be loaded and let go with every load of the
-// plug-in, and Wine's leaves handles behind each time.
-struct DrawDibLibrary {
-  typedef HDRAWDIB(VFWAPI* OpenFn)();
-  typedef BOOL(VFWAPI* CloseFn)(HDRAWDIB);
-  typedef BOOL(VFWAPI* DrawFn)(HDRAWDIB, HDC, int, int, int, int, LPBITMAPINFOHEADER, LPVOID, int, int, int, int,
-                               UINT);
-  HMODULE module = nullptr;
-  OpenFn Open = nullptr;
-  CloseFn Close = nullptr;
-  DrawFn Draw = nullptr;
-
-  ~DrawDibLibrary() {
-    if (module) FreeLibrary(module);
-  }
-  bool Load() {
-    module = LoadLibraryA("msvfw32.dll");
-    if (!module) return false;
-    Open = reinterpret_cast<OpenFn>(reinterpret_cast<void*>(GetProcAddress(module, "DrawDibOpen")));
-    Close = reinterpret_cast<CloseFn>(reinterpret_cast<void*>(GetProcAddress(module, "DrawDibClose")));
-    Draw = reinterpret_cast<DrawFn>(reinterpret_cast<void*>(GetProcAddress(module, "DrawDibDraw")));
-    return Open && Close && Draw;
-  }
-};
-
 // The video format as the driver reports it: a BITMAPINFOHEADER followed by
 // whatever the format carries (colour table, codec data). Empty when there
 // is none.
@@ -86,12 +60,6 @@ bool GrabDeliveredFrame(HWND capture) {
   LRESULT grabbed = SendMessageA(capture, WM_CAP_GRAB_FRAME, 0, 0);
   SendMessageA(capture, WM_CAP_SET_CALLBACK_FRAME, 0, 0);
   return grabbed && FrameDelivered;
-}
-
-// Bytes an uncompressed frame of this header needs.
-size_t UncompressedSize(const BITMAPINFOHEADER& h) {
-  LONG height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
-  return size_t((size_t(h.biWidth) * h.biBitCount + 31) / 32 * 4) * size_t(height);
 }
 
 }  // namespace
@@ -190,7 +158,7 @@ PictureTaking FramePicture::DrawFrame(BITMAPINFOHEADER* frameHeader) {
   // An uncompressed frame must hold every row it claims; a compressed one is
   // as long as the driver says.
   if (frameHeader->biCompression == BI_RGB || frameHeader->biCompression == BI_BITFIELDS) {
-    const size_t size = UncompressedSize(*frameHeader);
+    const size_t size = UncompressedFrameBytes(*frameHeader);
     if (DeliveredFrame.size() < size) return PictureTaking::NotDrawn;
     if (frameHeader->biSizeImage == 0) frameHeader->biSizeImage = DWORD(size);
   } else {
@@ -198,11 +166,18 @@ PictureTaking FramePicture::DrawFrame(BITMAPINFOHEADER* frameHeader) {
   }
   if (!Allocate(width, height)) return PictureTaking::NoMemory;
   DrawDibLibrary drawDib;
-  if (!drawDib.Load()) return PictureTaking::NotDrawn;
+  if (!drawDib.Load()) {
+    drawDib.Free();
+    return PictureTaking::NotDrawn;
+  }
   HDRAWDIB session = drawDib.Open();
+  BOOL drawn = FALSE;
+  if (session) {
+    drawn = drawDib.Draw(session, dc_, 0, 0, width, height, frameHeader, DeliveredFrame.data(), 0, 0, width, height,
+                         0);
+    drawDib.Close(session);
+  }
+  drawDib.Free();
   if (!session) return PictureTaking::NoMemory;
-  BOOL drawn = drawDib.Draw(session, dc_, 0, 0, width, height, frameHeader, DeliveredFrame.data(), 0, 0, width,
-                            height, 0);
-  drawDib.Close(session);
   return drawn ? PictureTaking::Taken : PictureTaking::NotDrawn;
 }

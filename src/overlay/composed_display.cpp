@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "overlay/composed_logic.h"
+#include "overlay/draw_dib.h"
 #include "overlay/painter.h"
 #include "store/settings.h"
 
@@ -60,31 +61,19 @@ struct Picture {
   uint32_t* Row(LONG y) const { return reinterpret_cast<uint32_t*>(bits + size_t(height - 1 - y) * stride); }
 };
 
-// DrawDib of msvfw32.dll, loaded while the composed picture is on.
+// DrawDib and its session, while the composed picture is on.
 struct DrawDib {
-  typedef HDRAWDIB(VFWAPI* OpenFn)();
-  typedef BOOL(VFWAPI* CloseFn)(HDRAWDIB);
-  typedef BOOL(VFWAPI* DrawFn)(HDRAWDIB, HDC, int, int, int, int, LPBITMAPINFOHEADER, LPVOID, int, int, int, int,
-                               UINT);
-  HMODULE module = nullptr;
-  OpenFn Open = nullptr;
-  CloseFn Close = nullptr;
-  DrawFn Draw = nullptr;
+  DrawDibLibrary library;
   HDRAWDIB session = nullptr;
 
   bool Load() {
-    module = LoadLibraryA("msvfw32.dll");
-    if (!module) return false;
-    Open = reinterpret_cast<OpenFn>(reinterpret_cast<void*>(GetProcAddress(module, "DrawDibOpen")));
-    Close = reinterpret_cast<CloseFn>(reinterpret_cast<void*>(GetProcAddress(module, "DrawDibClose")));
-    Draw = reinterpret_cast<DrawFn>(reinterpret_cast<void*>(GetProcAddress(module, "DrawDibDraw")));
-    if (Open && Close && Draw) session = Open();
+    if (library.Load()) session = library.Open();
     return session != nullptr;
   }
   void Free() {
-    if (session && Close) Close(session);
-    if (module) FreeLibrary(module);
-    *this = DrawDib();
+    if (session) library.Close(session);
+    library.Free();
+    session = nullptr;
   }
 };
 
@@ -117,12 +106,6 @@ void StopLocked() {
 }
 
 const BITMAPINFOHEADER& FrameHeader() { return *reinterpret_cast<const BITMAPINFOHEADER*>(state.format.data()); }
-
-// Bytes an uncompressed frame of this header needs.
-size_t UncompressedSize(const BITMAPINFOHEADER& h) {
-  LONG height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
-  return size_t((size_t(h.biWidth) * h.biBitCount + 31) / 32 * 4) * size_t(height);
-}
 
 // The frame magnified around the crosshair's centre into the shown picture.
 void Magnify(const OverlayArea& area) {
@@ -213,14 +196,14 @@ FrameDrawing DrawDeliveredFrame(const void* data, size_t bytes) {
   // An uncompressed frame must hold every row it claims; a compressed one is
   // as long as the driver says.
   if (h->biCompression == BI_RGB || h->biCompression == BI_BITFIELDS) {
-    const size_t size = UncompressedSize(*h);
+    const size_t size = UncompressedFrameBytes(*h);
     if (bytes < size) return FrameDrawing::NotDrawn;
     if (h->biSizeImage == 0) h->biSizeImage = DWORD(size);
   } else {
     h->biSizeImage = DWORD(bytes);
   }
   const Picture& f = state.frame;
-  if (!state.drawDib.Draw(state.drawDib.session, f.dc, 0, 0, f.width, f.height, h, const_cast<void*>(data), 0, 0,
+  if (!state.drawDib.library.Draw(state.drawDib.session, f.dc, 0, 0, f.width, f.height, h, const_cast<void*>(data), 0, 0,
                           f.width, f.height, 0))
     return FrameDrawing::NotDrawn;
   GdiFlush();
