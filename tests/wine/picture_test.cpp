@@ -152,40 +152,6 @@ struct TestFolder {
   std::string File(const char* name) const { return path + "\\" + name; }
 };
 
-// What the screen shows over the window's client area (whatever covers
-// it), read through the desktop's device context.
-ClientPixels ReadScreenOver(HWND window) {
-  ClientPixels p;
-  RECT r = {};
-  GetClientRect(window, &r);
-  POINT origin = {0, 0};
-  ClientToScreen(window, &origin);
-  p.width = r.right;
-  p.height = r.bottom;
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = p.width;
-  info.bmiHeader.biHeight = -p.height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  HBITMAP dib = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(memory, dib);
-  BitBlt(memory, 0, 0, p.width, p.height, screen, origin.x, origin.y, SRCCOPY);
-  GdiFlush();
-  p.pixels.resize(size_t(p.width) * size_t(p.height));
-  const unsigned char* b = static_cast<const unsigned char*>(bits);
-  for (size_t i = 0; i < p.pixels.size(); ++i) p.pixels[i] = RGB(b[4 * i + 2], b[4 * i + 1], b[4 * i]);
-  SelectObject(memory, old);
-  DeleteObject(dib);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-  return p;
-}
-
 // ---------------------------------------------------------------- the Save As dialog
 
 // What the plug-in asked GetSaveFileNameA for, and what the window showed
@@ -270,7 +236,7 @@ void CALLBACK DriveSaveDialog(HWND, UINT, UINT_PTR timer, DWORD) {
 BOOL WINAPI AnswerSaveFileName(OPENFILENAMEA* ofn) {
   ++request.calls;
   request.shown = ReadClientPixels(captureWindow);
-  request.screen = ReadScreenOver(captureWindow);
+  request.screen = ReadScreenOverClient(captureWindow);
   request.owner = ofn->hwndOwner;
   request.filter.clear();
   for (const char* p = ofn->lpstrFilter; p && *p; p += strlen(p) + 1) request.filter += std::string(p) + '|';

@@ -25,39 +25,6 @@ const COLORREF CircleColour = RGB(10, 240, 200);
 const char* const ErrorCaption = "Direre VovOdo ERROR";
 const char* const PictureWindowClass = "WebCamSteadyPicture";
 
-// What the screen shows over a window's client area (whatever covers it).
-ClientPixels ScreenOver(HWND window) {
-  ClientPixels p;
-  RECT r = {};
-  GetClientRect(window, &r);
-  POINT origin = {0, 0};
-  ClientToScreen(window, &origin);
-  p.width = r.right;
-  p.height = r.bottom;
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = p.width;
-  info.bmiHeader.biHeight = -p.height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  HBITMAP dib = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(memory, dib);
-  BitBlt(memory, 0, 0, p.width, p.height, screen, origin.x, origin.y, SRCCOPY);
-  GdiFlush();
-  p.pixels.resize(size_t(p.width) * size_t(p.height));
-  const unsigned char* b = static_cast<const unsigned char*>(bits);
-  for (size_t i = 0; i < p.pixels.size(); ++i) p.pixels[i] = RGB(b[4 * i + 2], b[4 * i + 1], b[4 * i]);
-  SelectObject(memory, old);
-  DeleteObject(dib);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-  return p;
-}
-
 // The grid's pixel at x, y (SimCamGrid).
 COLORREF GridPixel(int x, int y) {
   return RGB(x & 0xFF, y & 0xFF, (((x >> 8) & 0x0F) << 4) | ((y >> 8) & 0x0F));
@@ -187,7 +154,7 @@ TEST_F(SteadyPicture, StoredValuesAsTheWindowTakesThem) {
 TEST_F(SteadyPicture, EqualToThePlainDisplayPixelForPixel) {
   Open();
   Pass();
-  const ClientPixels plain = ScreenOver(w_.capture);
+  const ClientPixels plain = ReadScreenOverClient(w_.capture);
   ASSERT_GT(plain.width, 600);
 
   SimCam().ClearRequests();
@@ -202,7 +169,7 @@ TEST_F(SteadyPicture, EqualToThePlainDisplayPixelForPixel) {
   Pass();
   EXPECT_TRUE(SameSequence(CaptureRequests(), {{WM_CAP_GRAB_FRAME, 0, false, TRUE, true},
                                                {WM_CAP_GRAB_FRAME, 0, false, TRUE, true}}));
-  const ClientPixels steady = ScreenOver(PictureWindow());
+  const ClientPixels steady = ReadScreenOverClient(PictureWindow());
   EXPECT_EQ("", FirstDifference(steady, plain));
   int crosshair = 0;
   for (COLORREF c : steady.pixels) crosshair += c == CrosshairColour;
@@ -214,7 +181,7 @@ TEST_F(SteadyPicture, EqualToThePlainDisplayPixelForPixel) {
   EXPECT_TRUE(Plain());
   EXPECT_TRUE(SameSequence(CaptureRequests(), {{WM_CAP_SET_CALLBACK_FRAME, 0, false}}));
   Pass();
-  EXPECT_EQ("", FirstDifference(ScreenOver(w_.capture), plain));
+  EXPECT_EQ("", FirstDifference(ReadScreenOverClient(w_.capture), plain));
   EXPECT_TRUE(BoxesShown({}));
 }
 
@@ -227,7 +194,7 @@ TEST_F(SteadyPicture, ZoomMagnifiesAroundTheCrosshairsCentre) {
   Pass();
   // The picture window shows the capture window's client area: the frame
   // less the sizing border.
-  const ClientPixels one = ScreenOver(PictureWindow());
+  const ClientPixels one = ReadScreenOverClient(PictureWindow());
   ASSERT_GT(one.width, 600);
   ASSERT_GT(one.height, 440);
   const int width = one.width, height = one.height;
@@ -248,7 +215,7 @@ TEST_F(SteadyPicture, ZoomMagnifiesAroundTheCrosshairsCentre) {
     Command(z.id);
     Pass();
     EXPECT_TRUE(Composed());
-    const ClientPixels shown = ScreenOver(PictureWindow());
+    const ClientPixels shown = ReadScreenOverClient(PictureWindow());
     ASSERT_EQ(width, shown.width);
     int wrong = 0;
     std::string first;
@@ -274,7 +241,7 @@ TEST_F(SteadyPicture, CopiedPictureIsWhatTheWindowShows) {
   Open();
   Command(IDM_ZOOM_4X);
   Pass();
-  const ClientPixels shown = ScreenOver(PictureWindow());
+  const ClientPixels shown = ReadScreenOverClient(PictureWindow());
   ASSERT_TRUE(OpenClipboard(nullptr));
   EmptyClipboard();
   CloseClipboard();
@@ -426,7 +393,7 @@ TEST_F(SteadyPicture, NewFormatWhileSteady) {
     RECT client;
     GetClientRect(PictureWindow(), &client);
     EXPECT_EQ(size.first - 6, client.right) << "the capture window's client area, less its sizing border";
-    const ClientPixels shown = ScreenOver(PictureWindow());
+    const ClientPixels shown = ReadScreenOverClient(PictureWindow());
     int grid = 0;
     for (int y = 0; y < shown.height; y += 7)
       for (int x = 0; x < shown.width; x += 7) grid += shown.At(x, y) == GridPixel(x, y);
@@ -517,7 +484,7 @@ TEST_F(SteadyPicture, CrosshairNeverMissingWhileTicking) {
   // A pixel of the crosshair's horizontal arm, away from the circle.
   POINT at = {0, 0};
   ClientToScreen(w_.capture, &at);
-  const ClientPixels plain = ScreenOver(w_.capture);
+  const ClientPixels plain = ReadScreenOverClient(w_.capture);
   int armX = -1;
   for (int x = 20; x < 200 && armX < 0; ++x)
     if (plain.At(x, 240) == CrosshairColour) armX = x;

@@ -16,7 +16,9 @@ void DragThumb(HWND camera, int controlId, int position) {
   SendMessageA(camera, WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, position), LPARAM(GetDlgItem(camera, controlId)));
 }
 
-ClientPixels ReadClientPixels(HWND window) {
+// The window's client area as read from `source` (its own device context,
+// or the screen's) at `origin`.
+static ClientPixels ReadClientArea(HWND window, HWND sourceWindow, POINT origin) {
   ClientPixels p;
   RECT r = {};
   GetClientRect(window, &r);
@@ -31,11 +33,11 @@ ClientPixels ReadClientPixels(HWND window) {
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  HDC source = GetDC(window);
+  HDC source = GetDC(sourceWindow);
   HDC memory = CreateCompatibleDC(source);
   HBITMAP dib = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   HGDIOBJ old = SelectObject(memory, dib);
-  BitBlt(memory, 0, 0, p.width, p.height, source, 0, 0, SRCCOPY);
+  BitBlt(memory, 0, 0, p.width, p.height, source, origin.x, origin.y, SRCCOPY);
   GdiFlush();
   p.pixels.resize(size_t(p.width) * size_t(p.height));
   const unsigned char* b = static_cast<const unsigned char*>(bits);
@@ -43,8 +45,16 @@ ClientPixels ReadClientPixels(HWND window) {
   SelectObject(memory, old);
   DeleteObject(dib);
   DeleteDC(memory);
-  ReleaseDC(window, source);
+  ReleaseDC(sourceWindow, source);
   return p;
+}
+
+ClientPixels ReadClientPixels(HWND window) { return ReadClientArea(window, window, POINT{0, 0}); }
+
+ClientPixels ReadScreenOverClient(HWND window) {
+  POINT origin = {0, 0};
+  ClientToScreen(window, &origin);
+  return ReadClientArea(window, nullptr, origin);
 }
 
 bool AnyPixelOfColour(HWND window, int left, int top, int right, int bottom, COLORREF colour) {

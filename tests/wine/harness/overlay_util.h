@@ -32,6 +32,10 @@ struct ClientPixels {
   COLORREF At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
 };
 ClientPixels ReadClientPixels(HWND window);
+// What the screen shows over the window's client area, whatever covers it
+// (Wine answers a window's own device context with the window's own pixels
+// even where another window covers it).
+ClientPixels ReadScreenOverClient(HWND window);
 
 // Whether any pixel of the window's client area in [left, right) x [top,
 // bottom) has the colour, read through the window's own device context.
