@@ -167,7 +167,9 @@ TEST_F(Restart, SessionsStartedAgainInAPinnedLibraryWorkAsAfterAFreshLoad) {
 
     // The old thread is let go: it finishes its pass and ends, drawing
     // nothing into the new capture window (its read-out would stand at the
-    // top left) and sending nothing to it.
+    // top left) and sending nothing to it. The new session's own pass of the
+    // last tick is let finish its grab first.
+    simhost::PumpMessages(300);
     SimCam().ClearRequests();
     SetEvent(release);
     simhost::BlockOtherThreadsDroReads(nullptr);
