@@ -200,3 +200,19 @@ bool OnVideoSourceButton(HWND cameraWindow) {
   PlaceCaptureWindowAtOrigin(format.width, format.height);
   return true;
 }
+
+std::vector<unsigned char> QueryVideoFormat(HWND capture) {
+  std::vector<unsigned char> format;
+  LRESULT size = SendMessageA(capture, WM_CAP_GET_VIDEOFORMAT, 0, 0);
+  if (size < LRESULT(sizeof(BITMAPINFOHEADER))) return format;
+  format.resize(size_t(size));
+  LRESULT got = SendMessageA(capture, WM_CAP_GET_VIDEOFORMAT, WPARAM(size), LPARAM(format.data()));
+  if (got < LRESULT(sizeof(BITMAPINFOHEADER))) format.clear();
+  return format;
+}
+
+DWORD DeliveredFrameBytes(const VIDEOHDR& header) {
+  DWORD used = header.dwBytesUsed ? header.dwBytesUsed : header.dwBufferLength;
+  if (header.dwBufferLength && used > header.dwBufferLength) used = header.dwBufferLength;
+  return used;
+}

@@ -4,6 +4,8 @@
 #include <windows.h>
 #include <vfw.h>
 
+#include <vector>
+
 // The capture child window that shows the picture (null between openings),
 // and whether a driver is connected to it. Written by the camera window's
 // opening and closing and by the refresh thread's last pass.
@@ -42,3 +44,12 @@ void ForgetCaptureWindow();
 // A new session in a library that stayed loaded: no capture window, no
 // driver, the report flag as at load.
 void ResetCaptureState();
+
+// The video format as the driver reports it: a BITMAPINFOHEADER followed by
+// whatever the format carries (colour table, codec data). Empty when there
+// is none. Asked quietly: the caller says what a missing format means.
+std::vector<unsigned char> QueryVideoFormat(HWND capture);
+
+// The bytes of a frame handed to a frame callback: the count used, never
+// more than the buffer holds.
+DWORD DeliveredFrameBytes(const VIDEOHDR& header);

@@ -31,25 +31,10 @@ bool FrameDelivered = false;
 
 LRESULT CALLBACK OnFrameDelivered(HWND, LPVIDEOHDR header) {
   if (!header || !header->lpData) return TRUE;
-  // Never more than the buffer holds, whatever the count of bytes used says.
-  DWORD used = header->dwBytesUsed ? header->dwBytesUsed : header->dwBufferLength;
-  if (header->dwBufferLength && used > header->dwBufferLength) used = header->dwBufferLength;
+  DWORD used = DeliveredFrameBytes(*header);
   DeliveredFrame.assign(header->lpData, header->lpData + used);
   FrameDelivered = true;
   return TRUE;
-}
-
-// The video format as the driver reports it: a BITMAPINFOHEADER followed by
-// whatever the format carries (colour table, codec data). Empty when there
-// is none.
-std::vector<unsigned char> ReadFormat(HWND capture) {
-  std::vector<unsigned char> format;
-  LRESULT size = SendMessageA(capture, WM_CAP_GET_VIDEOFORMAT, 0, 0);
-  if (size < LRESULT(sizeof(BITMAPINFOHEADER))) return format;
-  format.resize(size_t(size));
-  LRESULT got = SendMessageA(capture, WM_CAP_GET_VIDEOFORMAT, WPARAM(size), LPARAM(format.data()));
-  if (got < LRESULT(sizeof(BITMAPINFOHEADER))) format.clear();
-  return format;
 }
 
 // One grab with the frame callback set, taken off again at once.
@@ -107,7 +92,7 @@ PictureTaking FramePicture::Take() {
   if (ComposedDisplayOn()) return TakeComposed();
   HWND capture = CaptureWindow;
   if (!capture || !IsWindow(capture)) return PictureTaking::NoFrame;
-  std::vector<unsigned char> format = ReadFormat(capture);
+  std::vector<unsigned char> format = QueryVideoFormat(capture);
   if (format.empty()) return PictureTaking::NoFrame;
   BITMAPINFOHEADER* frameHeader = reinterpret_cast<BITMAPINFOHEADER*>(format.data());
   const LONG width = frameHeader->biWidth;

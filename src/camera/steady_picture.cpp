@@ -52,20 +52,9 @@ void PostFailure(WPARAM failure) {
 // Inside each grab, on the host's thread, which answers it.
 LRESULT CALLBACK OnSteadyFrame(HWND, LPVIDEOHDR header) {
   if (!header || !header->lpData) return TRUE;
-  DWORD used = header->dwBytesUsed ? header->dwBytesUsed : header->dwBufferLength;
-  if (header->dwBufferLength && used > header->dwBufferLength) used = header->dwBufferLength;
+  DWORD used = DeliveredFrameBytes(*header);
   if (DrawDeliveredFrame(header->lpData, used) == FrameDrawing::NotDrawn) PostFailure(SteadyFrameNotDrawn);
   return TRUE;
-}
-
-std::vector<unsigned char> ReadFormat(HWND capture) {
-  std::vector<unsigned char> format;
-  LRESULT size = SendMessageA(capture, WM_CAP_GET_VIDEOFORMAT, 0, 0);
-  if (size < LRESULT(sizeof(BITMAPINFOHEADER))) return format;
-  format.resize(size_t(size));
-  LRESULT got = SendMessageA(capture, WM_CAP_GET_VIDEOFORMAT, WPARAM(size), LPARAM(format.data()));
-  if (got < LRESULT(sizeof(BITMAPINFOHEADER))) format.clear();
-  return format;
 }
 
 // The capture window's client area in the camera window's client
@@ -132,7 +121,7 @@ void ShowPictureWindow() {
 // first frame is composed, so that the window never shows an empty picture.
 SteadyFailure StartSteady(HWND cameraWindow) {
   HWND capture = CaptureWindow;
-  std::vector<unsigned char> format = ReadFormat(capture);
+  std::vector<unsigned char> format = QueryVideoFormat(capture);
   if (format.empty() || !MakePictureWindow(cameraWindow)) {
     DestroyPictureWindow();
     return format.empty() ? SteadyNoFrames : SteadyNoMemory;
