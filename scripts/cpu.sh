@@ -4,12 +4,15 @@
 #      capture window, 640x480 and 1920x1080, at 100 and at 10 ticks a second,
 #      CPU time of the host process, wineserver and the X server;
 #   2. callgrind: instructions per update tick of the native build.
-# Usage: bash scripts/cpu.sh [seconds per set-up at 100 ticks/s, default 20]
+# Usage: bash scripts/cpu.sh [seconds per set-up at 100 ticks/s, default 20 [WIDTHxHEIGHT@RATE]]
+# With a size and rate (1920x1080@100): that comparison alone, for seconds
+# per set-up, and nothing else.
 # Builds first. Uses a Wine prefix and an X server of its own
 # (build/wine-cpu), so that wineserver and Xvfb serve this run alone.
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-20}
+only=${2:-}
 bash "$root/scripts/setup.sh"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$root/build" -j2 --target product tick_driver >/dev/null
@@ -35,8 +38,9 @@ if [ -z "$wineserver_pid" ]; then echo "no wineserver for $prefix"; exit 1; fi
 # The program's own Unix pid is that of this shell: wine-run.sh and Wine's
 # loader replace the process (exec) without starting a new one, which the
 # program checks against /proc/<pid>/cmdline.
-sh -c 'WEBCAM_CPU_PIDS="$$ $1 $2" exec "$3" "$4" "$5"' sh "$wineserver_pid" "$xserver_pid" \
-  "$run" "$root/build/win/bin/bench_cpu.exe" "$seconds"
+sh -c 'WEBCAM_CPU_PIDS="$$ $1 $2" exec "$3" "$4" "$5" ${6:+"$6"}' sh "$wineserver_pid" "$xserver_pid" \
+  "$run" "$root/build/win/bin/bench_cpu.exe" "$seconds" $only
+[ -z "$only" ] || exit 0
 
 # Instructions per update tick: the tick's decisions, native, under callgrind.
 ticks=1000000

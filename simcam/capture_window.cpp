@@ -49,7 +49,8 @@ bool IsFailing(UINT message) {
   return State.failing[message - WM_CAP_START];
 }
 
-// The frame at the client origin, black right of and below it.
+// The frame at the client origin, black right of and below it: the
+// driver's 24-bit frame drawn onto the screen, as a capture window does.
 void ShowFrame(HWND window, HDC dc, const CaptureFrame& frame) {
   RECT client;
   GetClientRect(window, &client);
@@ -57,11 +58,11 @@ void ShowFrame(HWND window, HDC dc, const CaptureFrame& frame) {
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = frame.width;
-    info.bmiHeader.biHeight = -frame.height;  // top row first
+    info.bmiHeader.biHeight = frame.height;  // bottom row first
     info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biBitCount = 24;
     info.bmiHeader.biCompression = BI_RGB;
-    StretchDIBits(dc, 0, 0, frame.width, frame.height, 0, 0, frame.width, frame.height, frame.pixels.data(), &info,
+    StretchDIBits(dc, 0, 0, frame.width, frame.height, 0, 0, frame.width, frame.height, frame.bits.data(), &info,
                   DIB_RGB_COLORS, SRCCOPY);
   }
   HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
@@ -157,8 +158,8 @@ LRESULT OnSetFrameCallback(HWND window, LPARAM callback) {
 }
 
 // Hands the frame to the window's frame callback as a driver does: a
-// VIDEOHDR whose data is the frame in the video format (24 bits, bottom row
-// first, rows padded to four bytes), the very pixels the window shows.
+// VIDEOHDR whose data is the frame in the video format, the very bytes the
+// window shows.
 void DeliverFrame(HWND window, CaptureFrame& frame, long frameIndex) {
   if (!frame.frameCallback) return;
   int delivery;
@@ -167,30 +168,17 @@ void DeliverFrame(HWND window, CaptureFrame& frame, long frameIndex) {
     delivery = State.frameDelivery;
   }
   if (delivery == SimCamDeliverNothing) return;
-  const size_t stride = (size_t(frame.width) * 3 + 3) & ~size_t(3);
-  // Kept from grab to grab, as a driver keeps its buffers.
-  std::vector<unsigned char>& data = frame.delivery;
-  data.resize(stride * size_t(frame.height));
-  for (int y = 0; y < frame.height; ++y) {
-    const uint32_t* source = frame.pixels.data() + size_t(y) * size_t(frame.width);
-    unsigned char* row = data.data() + size_t(frame.height - 1 - y) * stride;
-    for (int x = 0; x < frame.width; ++x) {
-      row[3 * x] = static_cast<unsigned char>(source[x]);             // blue
-      row[3 * x + 1] = static_cast<unsigned char>(source[x] >> 8);    // green
-      row[3 * x + 2] = static_cast<unsigned char>(source[x] >> 16);   // red
-    }
-  }
   VIDEOHDR header = {};
-  header.lpData = data.data();
-  header.dwBufferLength = DWORD(data.size());
-  header.dwBytesUsed = DWORD(data.size());
+  header.lpData = frame.bits.data();
+  header.dwBufferLength = DWORD(frame.bits.size());
+  header.dwBytesUsed = DWORD(frame.bits.size());
   header.dwTimeCaptured = DWORD(frameIndex);
   header.dwFlags = VHDR_DONE | VHDR_KEYFRAME;
   frame.frameCallback(window, &header);
 }
 
 // Renders the picture at the format's size, hands it to the frame callback
-// and shows it before returning.
+// and shows it before returning (a hidden window shows nothing).
 LRESULT OnGrabFrame(HWND window) {
   CaptureFrame* frame = FrameOf(window);
   PictureRequest request = {};
@@ -212,16 +200,18 @@ LRESULT OnGrabFrame(HWND window) {
     StateLock lock;
     frame->width = State.formatWidth;
     frame->height = State.formatHeight;
-    frame->pixels.resize(size_t(frame->width) * size_t(frame->height));
+    frame->bits.resize(FrameStride(frame->width) * size_t(frame->height));
     request.frameIndex = State.grabCount;
-    RenderPicture(request, frame->pixels.data(), frame->width, frame->height);
+    RenderPicture(request, frame->bits.data(), frame->width, frame->height);
     State.lastFrame = frame;
   }
   DeliverFrame(window, *frame, request.frameIndex);
-  HDC dc = GetDC(window);
-  ShowFrame(window, dc, *frame);
-  ReleaseDC(window, dc);
-  GdiFlush();
+  if (IsWindowVisible(window)) {
+    HDC dc = GetDC(window);
+    ShowFrame(window, dc, *frame);
+    ReleaseDC(window, dc);
+    GdiFlush();
+  }
   StateLock lock;
   State.lastFrameIndex = LONG(request.frameIndex);
   ++State.grabCount;

@@ -2,6 +2,7 @@
 // what they read back of the requests the capture window received.
 #include <cstring>
 
+#include "picture.h"
 #include "simcam_state.h"
 
 SimCamState State;
@@ -178,7 +179,7 @@ COLORREF __cdecl SimCamFramePixel(int x, int y) {
   StateLock lock;
   const CaptureFrame* frame = State.lastFrame;
   if (!frame || x < 0 || y < 0 || x >= frame->width || y >= frame->height) return CLR_INVALID;
-  const uint32_t pixel = frame->pixels[size_t(y) * size_t(frame->width) + size_t(x)];
+  const uint32_t pixel = FramePixelAt(frame->bits.data(), frame->width, frame->height, x, y);
   return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
 }
 

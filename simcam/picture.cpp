@@ -11,24 +11,42 @@ constexpr uint32_t Rgb(int r, int g, int b) {
   return (uint32_t(r) << 16) | (uint32_t(g) << 8) | uint32_t(b);
 }
 
-void RenderUniform(uint32_t colour, uint32_t* pixels, int width, int height) {
-  const long count = long(width) * height;
-  for (long i = 0; i < count; ++i) pixels[i] = colour;
+// The frame being rendered; rows addressed top row 0.
+struct Frame {
+  unsigned char* bits;
+  int width, height;
+  size_t stride;
+  unsigned char* Row(int y) const { return bits + size_t(height - 1 - y) * stride; }
+};
+
+inline void Put(unsigned char* row, int x, uint32_t colour) {
+  unsigned char* p = row + size_t(x) * 3;
+  p[0] = static_cast<unsigned char>(colour);
+  p[1] = static_cast<unsigned char>(colour >> 8);
+  p[2] = static_cast<unsigned char>(colour >> 16);
 }
 
-void RenderTestPattern(long frameIndex, uint32_t* pixels, int width, int height) {
+void RenderUniform(uint32_t colour, const Frame& f) {
+  for (int y = 0; y < f.height; ++y) {
+    unsigned char* row = f.Row(y);
+    for (int x = 0; x < f.width; ++x) Put(row, x, colour);
+  }
+}
+
+void RenderTestPattern(long frameIndex, const Frame& f) {
+  const int width = f.width, height = f.height;
   static const uint32_t bars[8] = {Rgb(255, 255, 255), Rgb(255, 255, 0), Rgb(0, 255, 255),
                                    Rgb(0, 255, 0),     Rgb(255, 0, 255), Rgb(255, 0, 0),
                                    Rgb(0, 0, 255),     Rgb(0, 0, 0)};
   const int barRows = height * 3 / 4;
   for (int y = 0; y < height; ++y) {
-    uint32_t* row = pixels + long(y) * width;
-    for (int x = 0; x < width; ++x) row[x] = y < barRows ? bars[long(x) * 8 / width] : 0;
+    unsigned char* row = f.Row(y);
+    for (int x = 0; x < width; ++x) Put(row, x, y < barRows ? bars[long(x) * 8 / width] : 0);
   }
   const int markerX = int((frameIndex < 0 ? 0 : frameIndex) * 16 % width);
   const int markerY = barRows + 8;
   for (int y = markerY; y < markerY + 16 && y < height; ++y)
-    for (int x = markerX; x < markerX + 16 && x < width; ++x) pixels[long(y) * width + x] = Rgb(255, 255, 255);
+    for (int x = markerX; x < markerX + 16 && x < width; ++x) Put(f.Row(y), x, Rgb(255, 255, 255));
 }
 
 // The workpiece in machine coordinates (mm, Y up).
@@ -59,36 +77,45 @@ uint32_t WorkpieceAt(double wx, double wy) {
   return Rgb(172 + 2 * stripe, 176 + 2 * stripe, 182 + 2 * stripe);
 }
 
-void RenderWorkpiece(double machineX, double machineY, uint32_t* pixels, int width, int height) {
-  for (int y = 0; y < height; ++y) {
-    const double wy = machineY + (height / 2.0 - y - 0.5) / PixelsPerMm;
-    uint32_t* row = pixels + long(y) * width;
-    for (int x = 0; x < width; ++x) row[x] = WorkpieceAt(machineX + (x + 0.5 - width / 2.0) / PixelsPerMm, wy);
+void RenderWorkpiece(double machineX, double machineY, const Frame& f) {
+  for (int y = 0; y < f.height; ++y) {
+    const double wy = machineY + (f.height / 2.0 - y - 0.5) / PixelsPerMm;
+    unsigned char* row = f.Row(y);
+    for (int x = 0; x < f.width; ++x) Put(row, x, WorkpieceAt(machineX + (x + 0.5 - f.width / 2.0) / PixelsPerMm, wy));
   }
 }
 
-void RenderGrid(uint32_t* pixels, int width, int height) {
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      pixels[long(y) * width + x] = Rgb(x & 0xFF, y & 0xFF, (((x >> 8) & 0x0F) << 4) | ((y >> 8) & 0x0F));
+void RenderGrid(const Frame& f) {
+  for (int y = 0; y < f.height; ++y) {
+    unsigned char* row = f.Row(y);
+    for (int x = 0; x < f.width; ++x) Put(row, x, Rgb(x & 0xFF, y & 0xFF, (((x >> 8) & 0x0F) << 4) | ((y >> 8) & 0x0F)));
+  }
 }
 
 }  // namespace
 
-void RenderPicture(const PictureRequest& request, uint32_t* pixels, int width, int height) {
+size_t FrameStride(int width) { return (size_t(width > 0 ? width : 0) * 3 + 3) & ~size_t(3); }
+
+uint32_t FramePixelAt(const unsigned char* bits, int width, int height, int x, int y) {
+  const unsigned char* p = bits + size_t(height - 1 - y) * FrameStride(width) + size_t(x) * 3;
+  return Rgb(p[2], p[1], p[0]);
+}
+
+void RenderPicture(const PictureRequest& request, unsigned char* bits, int width, int height) {
   if (width <= 0 || height <= 0) return;
+  const Frame f = {bits, width, height, FrameStride(width)};
   switch (request.kind) {
     case PictureTestPattern:
-      RenderTestPattern(request.frameIndex, pixels, width, height);
+      RenderTestPattern(request.frameIndex, f);
       break;
     case PictureWorkpiece:
-      RenderWorkpiece(request.machineX, request.machineY, pixels, width, height);
+      RenderWorkpiece(request.machineX, request.machineY, f);
       break;
     case PictureGrid:
-      RenderGrid(pixels, width, height);
+      RenderGrid(f);
       break;
     default:
-      RenderUniform(request.colour, pixels, width, height);
+      RenderUniform(request.colour, f);
       break;
   }
 }

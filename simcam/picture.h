@@ -1,6 +1,8 @@
-// The simulated camera's pictures, rendered into plain 32-bit pixels
-// (0x00RRGGBB, top row first). No platform calls here.
+// The simulated camera's pictures, rendered as a driver captures a frame:
+// 24 bits a pixel (blue, green, red), bottom row first, rows padded to four
+// bytes. No platform calls here.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // The same values as SimCamPicture in simcam.h.
@@ -14,4 +16,9 @@ struct PictureRequest {
   long frameIndex;      // moves the test pattern's marker
 };
 
-void RenderPicture(const PictureRequest& request, uint32_t* pixels, int width, int height);
+// Bytes of one row of a frame `width` pixels wide.
+size_t FrameStride(int width);
+// The colour (0x00RRGGBB) of a rendered frame at x, y (top row 0).
+uint32_t FramePixelAt(const unsigned char* bits, int width, int height, int x, int y);
+// Renders into `bits`, FrameStride(width) * height bytes.
+void RenderPicture(const PictureRequest& request, unsigned char* bits, int width, int height);

@@ -17,8 +17,9 @@
 // message is logged and gets 0.
 // A grab renders the picture at the format's size, hands it to the frame
 // callback when one is set (a VIDEOHDR with the frame in the video format:
-// 24 bits, bottom row first, the pixels the window shows) and shows it at the
-// client origin before SendMessage returns; the client area right of and
+// 24 bits, bottom row first, the pixels the window shows) and, while the
+// window is visible, shows it at the client origin before SendMessage
+// returns; the client area right of and
 // below the frame is black. A grab without a format fails. The format dialog fails when
 // the driver has none.
 #pragma once

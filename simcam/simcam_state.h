@@ -13,14 +13,16 @@
 constexpr int DriverIndexCount = 10;
 constexpr int CaptureMessageCount = WM_CAP_END - WM_CAP_START + 1;
 
-// The last grabbed frame of one capture window, 0x00RRGGBB top row first,
-// and the frame callback the window's user set (WM_CAP_SET_CALLBACK_FRAME).
+// The last grabbed frame of one capture window in the video format (24
+// bits, bottom row first, rows padded to four bytes): what the window shows
+// and hands to the frame callback the window's user set
+// (WM_CAP_SET_CALLBACK_FRAME). Kept from grab to grab, as a driver keeps
+// its buffers.
 struct CaptureFrame {
-  std::vector<uint32_t> pixels;
+  std::vector<unsigned char> bits;
   int width = 0;
   int height = 0;
   CAPVIDEOCALLBACK frameCallback = nullptr;
-  std::vector<unsigned char> delivery;  // the frame as handed to the callback
 };
 
 struct SimCamState {

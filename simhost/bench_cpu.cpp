@@ -282,6 +282,7 @@ bool Compare(int width, int height, int rate, double seconds) {
   for (int r = 0; r < rounds; ++r)
     for (int k = 0; k < 4; ++k) {
       const int i = (r + k) % 4;
+      if (getenv("ONLY_SETUP") && atoi(getenv("ONLY_SETUP")) != i) continue;
       if (!Round(*setups[i], width, height, rate, seconds / rounds, &totals[i])) {
         printf("%dx%d: a set-up did not open\n", width, height);
         return false;
@@ -376,8 +377,11 @@ void Flicker(double seconds) {
 
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? atof(argv[1]) : 20.0;
-  if (seconds <= 0) {
-    fprintf(stderr, "usage: bench_cpu.exe [seconds]\n");
+  // One size and rate alone ("1920x1080@100"), without the flicker: for a
+  // profiler's run.
+  int onlyWidth = 0, onlyHeight = 0, onlyRate = -1;
+  if (seconds <= 0 || (argc > 2 && sscanf(argv[2], "%dx%d@%d", &onlyWidth, &onlyHeight, &onlyRate) != 3)) {
+    fprintf(stderr, "usage: bench_cpu.exe [seconds [WIDTHxHEIGHT@RATE]]\n");
     return 2;
   }
   if (!ReadPids()) return 1;
@@ -405,10 +409,14 @@ int main(int argc, char** argv) {
 
   printf("CPU time of host process, wineserver and X server; Unix pids %lu %lu %lu\n\n", pids[0], pids[1], pids[2]);
   bool ok = true;
-  for (int rate : {100, 10, 0})
-    for (const auto& size : {std::make_pair(640, 480), std::make_pair(1920, 1080)})
-      ok &= Compare(size.first, size.second, rate, rate == 100 ? seconds : seconds / 2);
-  Flicker(20.0);
+  if (onlyRate >= 0) {
+    ok = Compare(onlyWidth, onlyHeight, onlyRate, seconds);
+  } else {
+    for (int rate : {100, 10, 0})
+      for (const auto& size : {std::make_pair(640, 480), std::make_pair(1920, 1080)})
+        ok &= Compare(size.first, size.second, rate, rate == 100 ? seconds : seconds / 2);
+    Flicker(20.0);
+  }
 
   simhost::StopPlugin();
   simhost::DestroyMainWindow();

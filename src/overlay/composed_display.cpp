@@ -16,24 +16,27 @@ namespace {
 // Larger sides are no camera's frame.
 const LONG MaxSide = 16384;
 
-// An off-screen picture: 32 bits, bottom row first, in a memory context.
-// The screen's own depth, so that the blit into the window only copies.
+// An off-screen picture, bottom row first, in a memory context: the frame
+// picture in the driver's own 24 bits where it can be, so that DrawDib only
+// copies into it; the shown picture in 32, the screen's own depth, so that
+// the blit into the window only copies.
 struct Picture {
   HDC dc = nullptr;
   HBITMAP bitmap = nullptr;
   HGDIOBJ old = nullptr;
   unsigned char* bits = nullptr;
   LONG width = 0, height = 0;
+  int bitsPerPixel = 0;
   size_t stride = 0;
 
-  bool Make(LONG w, LONG h) {
+  bool Make(LONG w, LONG h, int bitCount) {
     Free();
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = w;
     info.bmiHeader.biHeight = h;
     info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biBitCount = WORD(bitCount);
     info.bmiHeader.biCompression = BI_RGB;
     void* memory = nullptr;
     dc = CreateCompatibleDC(nullptr);
@@ -46,7 +49,8 @@ struct Picture {
     bits = static_cast<unsigned char*>(memory);
     width = w;
     height = h;
-    stride = size_t(w) * 4;
+    bitsPerPixel = bitCount;
+    stride = (size_t(w) * size_t(bitCount) + 31) / 32 * 4;
     return true;
   }
   void Free() {
@@ -58,7 +62,7 @@ struct Picture {
     *this = Picture();
   }
   // Image row y (top row 0) in memory.
-  uint32_t* Row(LONG y) const { return reinterpret_cast<uint32_t*>(bits + size_t(height - 1 - y) * stride); }
+  unsigned char* Row(LONG y) const { return bits + size_t(height - 1 - y) * stride; }
 };
 
 // DrawDib and its session, while the composed picture is on.
@@ -107,25 +111,28 @@ void StopLocked() {
 
 const BITMAPINFOHEADER& FrameHeader() { return *reinterpret_cast<const BITMAPINFOHEADER*>(state.format.data()); }
 
-// The frame magnified around the crosshair's centre into the shown picture.
-void Magnify(const OverlayArea& area) {
+// The frame into the shown picture, magnified around the crosshair's
+// centre when zoomed. Repeated rows of a magnification are copied whole.
+void Compose(const OverlayArea& area) {
   const Picture& from = state.frame;
   const Picture& to = state.shown;
-  const int32_t cx = area.width / 2, cy = area.height / 2;
-  state.columns.resize(size_t(to.width));
-  for (LONG x = 0; x < to.width; ++x) state.columns[size_t(x)] = ZoomedSource(x, cx, state.zoom, from.width);
+  const int32_t* columns = nullptr;
+  if (state.zoom > 1) {
+    const int32_t cx = area.width / 2;
+    state.columns.resize(size_t(to.width));
+    for (LONG x = 0; x < to.width; ++x) state.columns[size_t(x)] = ZoomedSource(x, cx, state.zoom, from.width);
+    columns = state.columns.data();
+  }
+  const int32_t cy = area.height / 2;
   LONG lastSource = -1;
   const uint32_t* lastRow = nullptr;
-  const int32_t* columns = state.columns.data();
   for (LONG y = 0; y < to.height; ++y) {
-    const LONG sy = ZoomedSource(y, cy, state.zoom, from.height);
-    uint32_t* out = to.Row(y);
-    if (sy == lastSource && lastRow) {
+    const LONG sy = state.zoom > 1 ? ZoomedSource(y, cy, state.zoom, from.height) : y;
+    uint32_t* out = reinterpret_cast<uint32_t*>(to.Row(y));
+    if (sy == lastSource && lastRow)
       memcpy(out, lastRow, size_t(to.width) * 4);
-    } else {
-      const uint32_t* in = from.Row(sy);
-      for (LONG x = 0; x < to.width; ++x) out[x] = in[columns[x]];
-    }
+    else
+      ComposeRow(from.Row(sy), from.bitsPerPixel, columns, out, to.width);
     lastSource = sy;
     lastRow = out;
   }
@@ -158,8 +165,9 @@ ComposedStart StartComposedDisplay(HWND pictureWindow, const void* format, size_
   state.format.assign(static_cast<const unsigned char*>(format), static_cast<const unsigned char*>(format) + formatSize);
   const BITMAPINFOHEADER& h = FrameHeader();
   const LONG width = h.biWidth, height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
-  if (width <= 0 || height <= 0 || width > MaxSide || height > MaxSide || !state.frame.Make(width, height) ||
-      !state.shown.Make(width, height)) {
+  if (width <= 0 || height <= 0 || width > MaxSide || height > MaxSide ||
+      !state.frame.Make(width, height, FramePictureBits(h.biCompression, h.biBitCount)) ||
+      !state.shown.Make(width, height, 32)) {
     StopLocked();
     return ComposedStart::NoMemory;
   }
@@ -224,12 +232,7 @@ bool NoteComposedGrab(LONG countBefore) {
 
 void ComposeAndShow(const OverlayArea& area, OverlayPainter paint, const void* context) {
   if (!state.on || !state.hasFrame) return;
-  if (state.zoom > 1) {
-    Magnify(area);
-  } else {
-    BitBlt(state.shown.dc, 0, 0, state.shown.width, state.shown.height, state.frame.dc, 0, 0, SRCCOPY);
-    GdiFlush();
-  }
+  Compose(area);
   paint(state.shown.dc, context);
   GdiFlush();
   if (state.windowDc) Show(state.windowDc);

@@ -20,3 +20,15 @@ int32_t ZoomedSource(int32_t at, int32_t centre, int zoom, int32_t size);
 // The grabs in a row that may bring no frame before the composed picture
 // gives up: a driver that never calls back.
 constexpr int MissedFramesAllowed = 3;
+
+// The bits a pixel of the frame picture has for a driver format: 24 for
+// uncompressed 24-bit frames, so that the system's frame drawing only copies
+// them; 32 for everything else.
+int FramePictureBits(uint32_t compression, int driverBits);
+
+// One row of the shown picture (32 bits a pixel, 0x00RRGGBB) from a row of
+// the frame picture of `frameBits` 24 or 32 (blue, green, red, then at 32
+// one more byte, copied as it is): shown column x shows frame column
+// columns[x], or
+// column x itself when columns is null.
+void ComposeRow(const unsigned char* in, int frameBits, const int32_t* columns, uint32_t* out, int32_t width);

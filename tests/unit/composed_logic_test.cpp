@@ -59,3 +59,58 @@ TEST(ComposedLogic, EachFramePixelRepeatsZoomTimes) {
     }
   }
 }
+
+// The frame picture keeps a driver's uncompressed 24 bits; everything else
+// (32 bits, 16, compressed) is drawn into 32.
+TEST(ComposedLogic, FramePictureBitsFollowUncompressed24BitFrames) {
+  const uint32_t yuy2 = 0x32595559, bitfields = 3;
+  EXPECT_EQ(FramePictureBits(0, 24), 24);
+  EXPECT_EQ(FramePictureBits(0, 32), 32);
+  EXPECT_EQ(FramePictureBits(0, 16), 32);
+  EXPECT_EQ(FramePictureBits(yuy2, 16), 32);
+  EXPECT_EQ(FramePictureBits(bitfields, 24), 32);
+}
+
+// A row of 24 or 32 bits becomes 0x00RRGGBB pixels, straight or through a
+// column table, and nothing is written past the row.
+TEST(ComposedLogic, ComposedRowsFromBothFrameDepths) {
+  // Three pixels: blue, green, red bytes of (1, 2, 3), (4, 5, 6), (7, 8, 9).
+  const unsigned char row24[] = {3, 2, 1, 6, 5, 4, 9, 8, 7, 0xEE, 0xEE, 0xEE};
+  const unsigned char row32[] = {3, 2, 1, 0, 6, 5, 4, 0, 9, 8, 7, 0};
+  const int32_t columns[] = {1, 1, 2, 0};
+  const struct {
+    const unsigned char* in;
+    int bits;
+    const int32_t* columns;
+    int32_t width;
+    uint32_t expected[4];
+  } rows[] = {
+      {row24, 24, nullptr, 3, {0x010203, 0x040506, 0x070809, 0xDEAD}},
+      {row32, 32, nullptr, 3, {0x010203, 0x040506, 0x070809, 0xDEAD}},
+      {row24, 24, columns, 4, {0x040506, 0x040506, 0x070809, 0x010203}},
+      {row32, 32, columns, 4, {0x040506, 0x040506, 0x070809, 0x010203}},
+  };
+  for (const auto& r : rows) {
+    uint32_t out[4] = {0xDEAD, 0xDEAD, 0xDEAD, 0xDEAD};
+    ComposeRow(r.in, r.bits, r.columns, out, r.width);
+    for (int x = 0; x < 4; ++x)
+      EXPECT_EQ(out[x], r.expected[x]) << r.bits << " bits, " << (r.columns ? "columns" : "straight") << ", x " << x;
+  }
+}
+
+// Rows of every width up to 13 pixels, so that the four-at-a-time copy and
+// the pixels left after it are both covered; nothing is written past the row.
+TEST(ComposedLogic, Straight24BitRowsOfEveryWidth) {
+  for (int32_t width = 1; width <= 13; ++width) {
+    unsigned char in[13 * 3 + 3];
+    for (size_t i = 0; i < sizeof in; ++i) in[i] = static_cast<unsigned char>(i * 7 + 1);
+    uint32_t out[14];
+    for (uint32_t& o : out) o = 0xDEADBEEF;
+    ComposeRow(in, 24, nullptr, out, width);
+    for (int32_t x = 0; x < width; ++x) {
+      const uint32_t expected = uint32_t(in[3 * x]) | uint32_t(in[3 * x + 1]) << 8 | uint32_t(in[3 * x + 2]) << 16;
+      EXPECT_EQ(out[x], expected) << "width " << width << ", x " << x;
+    }
+    EXPECT_EQ(out[width], 0xDEADBEEFu) << "width " << width;
+  }
+}
