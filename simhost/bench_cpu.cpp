@@ -282,7 +282,6 @@ bool Compare(int width, int height, int rate, double seconds) {
   for (int r = 0; r < rounds; ++r)
     for (int k = 0; k < 4; ++k) {
       const int i = (r + k) % 4;
-      if (getenv("ONLY_SETUP") && atoi(getenv("ONLY_SETUP")) != i) continue;
       if (!Round(*setups[i], width, height, rate, seconds / rounds, &totals[i])) {
         printf("%dx%d: a set-up did not open\n", width, height);
         return false;
