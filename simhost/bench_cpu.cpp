@@ -294,10 +294,14 @@ bool Compare(int width, int height, int rate, double seconds) {
   printf("  %-8s %11s %11s %11s %11s %9s  %17s %8s\n", "", PidNames[0], PidNames[1], PidNames[2], "total", "of a core",
          "served / ticks", "ms/pass");
   for (int i = 0; i < 4; ++i) PrintRow(names[i], totals[i]);
-  const double plainNs = double(totals[1].Total());
-  printf("  plug-in / floor %.3f   steady / plug-in %.3f   zoom 2x / plug-in %.3f\n\n",
-         plainNs / double(totals[0].Total()), double(totals[2].Total()) / plainNs,
-         double(totals[3].Total()) / plainNs);
+  // With ticks, per pass served (a set-up that drops ticks spends less in
+  // all); without, in all.
+  double cost[4];
+  for (int i = 0; i < 4; ++i)
+    cost[i] = rate ? (totals[i].served ? double(totals[i].Total()) / double(totals[i].served) : 0.0)
+                   : double(totals[i].Total());
+  printf("  %s: plug-in / floor %.3f   steady / plug-in %.3f   zoom 2x / plug-in %.3f\n\n",
+         rate ? "per pass" : "in all", cost[1] / cost[0], cost[2] / cost[1], cost[3] / cost[1]);
   fflush(stdout);
   return true;
 }

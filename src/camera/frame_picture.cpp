@@ -128,7 +128,8 @@ PictureTaking FramePicture::TakeComposed() {
   if (!bytes) return PictureTaking::NoFrame;
   std::vector<unsigned char> copy(bytes);
   BITMAPINFOHEADER shown = {};
-  if (!CopyComposedPicture(&shown, copy.data(), copy.size())) return PictureTaking::NoFrame;
+  if (!CopyComposedPictureWithOverlay(WebCamSettings.ShowCoords != 0, &shown, copy.data(), copy.size()))
+    return PictureTaking::NoFrame;
   if (!Allocate(shown.biWidth, shown.biHeight)) return PictureTaking::NoMemory;
   GdiFlush();
   memcpy(bits_, copy.data(), header_.biSizeImage < bytes ? header_.biSizeImage : bytes);

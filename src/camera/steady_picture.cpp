@@ -35,7 +35,12 @@ LRESULT CALLBACK PictureWindowProc(HWND window, UINT message, WPARAM wParam, LPA
     case WM_PAINT: {
       PAINTSTRUCT paint;
       HDC dc = BeginPaint(window, &paint);
-      PaintComposedDisplay(dc);
+      // Passes compose only what is on the screen; an uncovered part is
+      // composed now, with the overlay, rather than shown stale.
+      if (!PaintComposedDisplay(dc, paint.rcPaint)) {
+        DrawOverlay(WebCamSettings.ShowCoords != 0);
+        PaintComposedDisplay(dc, paint.rcPaint);
+      }
       EndPaint(window, &paint);
       return 0;
     }

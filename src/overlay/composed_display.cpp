@@ -93,6 +93,7 @@ struct Composition {
   int zoom = 1;
   bool hasFrame = false;
   bool composed = false;
+  RECT composedPart = {};  // of the shown picture: the part the last pass composed
   int missed = 0;
   std::vector<int32_t> columns;  // frame column of each shown column
 } state;
@@ -111,38 +112,65 @@ void StopLocked() {
 
 const BITMAPINFOHEADER& FrameHeader() { return *reinterpret_cast<const BITMAPINFOHEADER*>(state.format.data()); }
 
-// The frame into the shown picture, magnified around the crosshair's
-// centre when zoomed. Repeated rows of a magnification are copied whole.
-void Compose(const OverlayArea& area) {
+// The part of the picture the window shows: its visible area (the camera
+// window's client area cuts a large frame, the screen and other windows may
+// too), or the whole picture when the system cannot say.
+RECT VisiblePart() {
+  const RECT whole = {0, 0, state.shown.width, state.shown.height};
+  RECT clip = {}, part = {};
+  const int kind = state.windowDc ? GetClipBox(state.windowDc, &clip) : ERROR;
+  if (kind == ERROR) return whole;
+  if (kind == NULLREGION || !IntersectRect(&part, &clip, &whole)) SetRectEmpty(&part);
+  return part;
+}
+
+// The frame into `part` of the shown picture, magnified around the
+// crosshair's centre when zoomed. Repeated rows of a magnification are
+// copied whole.
+void Compose(const OverlayArea& area, const RECT& part) {
   const Picture& from = state.frame;
   const Picture& to = state.shown;
+  const LONG width = part.right - part.left;
+  if (width <= 0 || part.bottom <= part.top) return;
   const int32_t* columns = nullptr;
   if (state.zoom > 1) {
     const int32_t cx = area.width / 2;
     state.columns.resize(size_t(to.width));
-    for (LONG x = 0; x < to.width; ++x) state.columns[size_t(x)] = ZoomedSource(x, cx, state.zoom, from.width);
-    columns = state.columns.data();
+    for (LONG x = part.left; x < part.right; ++x)
+      state.columns[size_t(x)] = ZoomedSource(x, cx, state.zoom, from.width);
+    columns = state.columns.data() + part.left;
   }
+  const size_t fromOffset = columns ? 0 : size_t(part.left) * size_t(from.bitsPerPixel / 8);
   const int32_t cy = area.height / 2;
   LONG lastSource = -1;
   const uint32_t* lastRow = nullptr;
-  for (LONG y = 0; y < to.height; ++y) {
+  for (LONG y = part.top; y < part.bottom; ++y) {
     const LONG sy = state.zoom > 1 ? ZoomedSource(y, cy, state.zoom, from.height) : y;
-    uint32_t* out = reinterpret_cast<uint32_t*>(to.Row(y));
+    uint32_t* out = reinterpret_cast<uint32_t*>(to.Row(y)) + part.left;
     if (sy == lastSource && lastRow)
-      memcpy(out, lastRow, size_t(to.width) * 4);
+      memcpy(out, lastRow, size_t(width) * 4);
     else
-      ComposeRow(from.Row(sy), from.bitsPerPixel, columns, out, to.width);
+      ComposeRow(from.Row(sy) + fromOffset, from.bitsPerPixel, columns, out, width);
     lastSource = sy;
     lastRow = out;
   }
+}
+
+// Frame and overlay into `part` of the shown picture.
+void ComposePart(const OverlayArea& area, const RECT& part, OverlayPainter paint, const void* context) {
+  Compose(area, part);
+  paint(state.shown.dc, context);
+  GdiFlush();
+  state.composedPart = part;
+  state.composed = true;
 }
 
 // The picture at the client origin, black right of and below it, as the
 // capture window shows a frame.
 void Show(HDC dc) {
   const Picture& p = state.shown;
-  BitBlt(dc, 0, 0, p.width, p.height, p.dc, 0, 0, SRCCOPY);
+  const RECT& part = state.composedPart;
+  BitBlt(dc, part.left, part.top, part.right - part.left, part.bottom - part.top, p.dc, part.left, part.top, SRCCOPY);
   RECT client;
   GetClientRect(state.window, &client);
   HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
@@ -197,6 +225,18 @@ void SetComposedZoom(int zoom) {
   state.zoom = zoom;
 }
 
+// A frame already in the frame picture's own layout (uncompressed 24 bits,
+// bottom row first, of the same size) is copied as it is: DrawDib would
+// only copy it too, twice (into a buffer of its own, then into ours).
+static bool CopyPlainFrame(const BITMAPINFOHEADER& h, const void* data) {
+  const Picture& f = state.frame;
+  if (h.biCompression != BI_RGB || h.biBitCount != 24 || f.bitsPerPixel != 24 || h.biWidth != f.width ||
+      h.biHeight != f.height)
+    return false;
+  memcpy(f.bits, data, f.stride * size_t(f.height));
+  return true;
+}
+
 FrameDrawing DrawDeliveredFrame(const void* data, size_t bytes) {
   OverlayCanvas canvas;
   if (!state.on) return FrameDrawing::Ignored;
@@ -211,10 +251,12 @@ FrameDrawing DrawDeliveredFrame(const void* data, size_t bytes) {
     h->biSizeImage = DWORD(bytes);
   }
   const Picture& f = state.frame;
-  if (!state.drawDib.library.Draw(state.drawDib.session, f.dc, 0, 0, f.width, f.height, h, const_cast<void*>(data), 0, 0,
-                          f.width, f.height, 0))
-    return FrameDrawing::NotDrawn;
-  GdiFlush();
+  if (!CopyPlainFrame(*h, data)) {
+    if (!state.drawDib.library.Draw(state.drawDib.session, f.dc, 0, 0, f.width, f.height, h, const_cast<void*>(data), 0,
+                                    0, f.width, f.height, 0))
+      return FrameDrawing::NotDrawn;
+    GdiFlush();
+  }
   state.hasFrame = true;
   state.missed = 0;
   InterlockedIncrement(&frameCount);
@@ -232,16 +274,17 @@ bool NoteComposedGrab(LONG countBefore) {
 
 void ComposeAndShow(const OverlayArea& area, OverlayPainter paint, const void* context) {
   if (!state.on || !state.hasFrame) return;
-  Compose(area);
-  paint(state.shown.dc, context);
-  GdiFlush();
+  ComposePart(area, VisiblePart(), paint, context);
   if (state.windowDc) Show(state.windowDc);
-  state.composed = true;
 }
 
-void PaintComposedDisplay(HDC dc) {
+bool PaintComposedDisplay(HDC dc, const RECT& update) {
   OverlayCanvas canvas;
-  if (state.on && state.composed) Show(dc);
+  if (!state.on || !state.composed) return true;
+  RECT outside;
+  if (SubtractRect(&outside, &update, &state.composedPart) && !IsRectEmpty(&outside)) return false;
+  Show(dc);
+  return true;
 }
 
 // The copies are 24 bits, bottom row first, rows padded to four bytes.
@@ -252,9 +295,14 @@ size_t ComposedPictureBytes() {
   return state.on && state.composed ? CopyStride(state.shown.width) * size_t(state.shown.height) : 0;
 }
 
-bool CopyComposedPicture(BITMAPINFOHEADER* header, void* bits, size_t bytes) {
-  OverlayCanvas canvas;
+bool CopyComposedPicture(BITMAPINFOHEADER* header, void* bits, size_t bytes, const OverlayArea& area,
+                         OverlayPainter paint, const void* context) {
   if (!state.on || !state.composed) return false;
+  const RECT whole = {0, 0, state.shown.width, state.shown.height};
+  if (!EqualRect(&state.composedPart, &whole)) {
+    ComposePart(area, whole, paint, context);
+    if (state.windowDc) Show(state.windowDc);
+  }
   const size_t stride = CopyStride(state.shown.width);
   const size_t size = stride * size_t(state.shown.height);
   if (bytes < size) return false;

@@ -39,13 +39,19 @@ bool NoteComposedGrab(LONG countBefore);
 typedef void (*OverlayPainter)(HDC dc, const void* context);
 // Frame, magnification around the centre of `area` and the overlay (drawn
 // by `paint`) into the display picture, then one blit into the picture
-// window; under the painter's lock, which the caller holds. Nothing before
-// the first frame.
+// window; under the painter's lock, which the caller holds. Only the part
+// of the picture the window shows is composed. Nothing before the first
+// frame.
 void ComposeAndShow(const OverlayArea& area, OverlayPainter paint, const void* context);
 // The last composed picture into `dc` (the picture window's WM_PAINT).
-void PaintComposedDisplay(HDC dc);
-// The composed picture as the window shows it: a copy of its 24-bit
-// bottom-up bits and its header. False before the first frame.
-bool CopyComposedPicture(BITMAPINFOHEADER* header, void* bits, size_t bytes);
+// False, showing nothing, when `update` reaches beyond the part the last
+// pass composed (the window was uncovered): compose again first.
+bool PaintComposedDisplay(HDC dc, const RECT& update);
+// The composed picture, the whole of it (composed first with `paint` where
+// the passes composed only the part on the screen), as the window shows
+// it: a copy of its 24-bit bottom-up bits and its header. False before the
+// first frame. Under the painter's lock, which the caller holds.
+bool CopyComposedPicture(BITMAPINFOHEADER* header, void* bits, size_t bytes, const OverlayArea& area,
+                         OverlayPainter paint, const void* context);
 // Bytes CopyComposedPicture needs (0 while nothing is composed).
 size_t ComposedPictureBytes();

@@ -132,6 +132,15 @@ void DrawOverlay(bool drawReadout, const volatile LONG* retired) {
   if (HDC dc = canvas.dc()) DrawOverlayInto(canvas, dc, CurrentOverlayArea(canvas), drawReadout ? &positions : nullptr);
 }
 
+bool CopyComposedPictureWithOverlay(bool drawReadout, BITMAPINFOHEADER* header, void* bits, size_t bytes) {
+  ReadoutPositions positions = {};
+  if (drawReadout) positions = ReadReadoutPositions();
+  OverlayCanvas canvas;
+  if (!IsWindow(canvas.target())) return false;
+  const ComposedOverlay overlay = {&canvas, CurrentOverlayArea(canvas), drawReadout ? &positions : nullptr};
+  return CopyComposedPicture(header, bits, bytes, overlay.area, PaintComposedOverlay, &overlay);
+}
+
 bool ReplaceGroupPenAndBrush(ColourGroup group, COLORREF colour) {
   OverlayCanvas canvas;
   return groups.CreateGroup(Index(group), colour);

@@ -27,6 +27,12 @@ void DeleteOverlayObjects();
 // ended may still finish a pass after a later session took the painter.
 void DrawOverlay(bool drawReadout, const volatile LONG* retired = nullptr);
 
+// The composed picture (steady picture or zoom) as the window shows it,
+// the whole of it with its overlay: a copy of its 24-bit bottom-up bits and
+// its header, `bytes` long at least (ComposedPictureBytes). False while
+// nothing is composed. Host's thread.
+bool CopyComposedPictureWithOverlay(bool drawReadout, BITMAPINFOHEADER* header, void* bits, size_t bytes);
+
 // The area the overlay is centred in, as the capture window shows it now;
 // under the lock `canvas` holds (the picture's rectangle is replaced under
 // it).
