@@ -50,7 +50,7 @@ bool IsFailing(UINT message) {
 }
 
 // The frame at the client origin, black right of and below it: the
-// driver's 24-bit frame drawn onto the screen, as a capture window does.
+// driver's frame drawn onto the screen, as a capture window does.
 void ShowFrame(HWND window, HDC dc, const CaptureFrame& frame) {
   RECT client;
   GetClientRect(window, &client);
@@ -60,7 +60,7 @@ void ShowFrame(HWND window, HDC dc, const CaptureFrame& frame) {
     info.bmiHeader.biWidth = frame.width;
     info.bmiHeader.biHeight = frame.height;  // bottom row first
     info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biBitCount = WORD(frame.bitCount);
     info.bmiHeader.biCompression = BI_RGB;
     StretchDIBits(dc, 0, 0, frame.width, frame.height, 0, 0, frame.width, frame.height, frame.bits.data(), &info,
                   DIB_RGB_COLORS, SRCCOPY);
@@ -200,9 +200,10 @@ LRESULT OnGrabFrame(HWND window) {
     StateLock lock;
     frame->width = State.formatWidth;
     frame->height = State.formatHeight;
-    frame->bits.resize(FrameStride(frame->width) * size_t(frame->height));
+    frame->bitCount = FrameBitCountLocked();
+    frame->bits.resize(FrameStride(frame->width, frame->bitCount) * size_t(frame->height));
     request.frameIndex = State.grabCount;
-    RenderPicture(request, frame->bits.data(), frame->width, frame->height);
+    RenderPicture(request, frame->bits.data(), frame->width, frame->height, frame->bitCount);
     State.lastFrame = frame;
   }
   DeliverFrame(window, *frame, request.frameIndex);

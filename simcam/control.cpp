@@ -45,6 +45,8 @@ void ResetStateLocked() {
   State.connectedDriver = -1;
 }
 
+int FrameBitCountLocked() { return State.frameDelivery == SimCamDeliver32Bits ? 32 : 24; }
+
 std::vector<unsigned char> CurrentFormatLocked() {
   std::vector<unsigned char> format;
   if (!State.hasFormat) return format;
@@ -53,9 +55,9 @@ std::vector<unsigned char> CurrentFormatLocked() {
   header.biWidth = State.formatWidth;
   header.biHeight = State.formatHeight;
   header.biPlanes = 1;
-  header.biBitCount = 24;
+  header.biBitCount = WORD(FrameBitCountLocked());
   header.biCompression = State.frameDelivery == SimCamDeliverUndrawable ? UndrawableCompression : BI_RGB;
-  header.biSizeImage = DWORD((State.formatWidth * 24 + 31) / 32 * 4) * DWORD(State.formatHeight);
+  header.biSizeImage = DWORD(FrameStride(State.formatWidth, header.biBitCount)) * DWORD(State.formatHeight);
   format.resize(sizeof header + size_t(State.formatExtraBytes));
   std::memcpy(format.data(), &header, sizeof header);
   for (int k = 0; k < State.formatExtraBytes; ++k) format[sizeof header + k] = static_cast<unsigned char>(k & 0xFF);
@@ -179,7 +181,7 @@ COLORREF __cdecl SimCamFramePixel(int x, int y) {
   StateLock lock;
   const CaptureFrame* frame = State.lastFrame;
   if (!frame || x < 0 || y < 0 || x >= frame->width || y >= frame->height) return CLR_INVALID;
-  const uint32_t pixel = FramePixelAt(frame->bits.data(), frame->width, frame->height, x, y);
+  const uint32_t pixel = FramePixelAt(frame->bits.data(), frame->width, frame->height, frame->bitCount, x, y);
   return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
 }
 

@@ -16,20 +16,21 @@ struct Frame {
   unsigned char* bits;
   int width, height;
   size_t stride;
+  size_t pixelBytes;
   unsigned char* Row(int y) const { return bits + size_t(height - 1 - y) * stride; }
+  void Put(unsigned char* row, int x, uint32_t colour) const {
+    unsigned char* p = row + size_t(x) * pixelBytes;
+    p[0] = static_cast<unsigned char>(colour);
+    p[1] = static_cast<unsigned char>(colour >> 8);
+    p[2] = static_cast<unsigned char>(colour >> 16);
+    if (pixelBytes == 4) p[3] = 0;
+  }
 };
-
-inline void Put(unsigned char* row, int x, uint32_t colour) {
-  unsigned char* p = row + size_t(x) * 3;
-  p[0] = static_cast<unsigned char>(colour);
-  p[1] = static_cast<unsigned char>(colour >> 8);
-  p[2] = static_cast<unsigned char>(colour >> 16);
-}
 
 void RenderUniform(uint32_t colour, const Frame& f) {
   for (int y = 0; y < f.height; ++y) {
     unsigned char* row = f.Row(y);
-    for (int x = 0; x < f.width; ++x) Put(row, x, colour);
+    for (int x = 0; x < f.width; ++x) f.Put(row, x, colour);
   }
 }
 
@@ -41,12 +42,12 @@ void RenderTestPattern(long frameIndex, const Frame& f) {
   const int barRows = height * 3 / 4;
   for (int y = 0; y < height; ++y) {
     unsigned char* row = f.Row(y);
-    for (int x = 0; x < width; ++x) Put(row, x, y < barRows ? bars[long(x) * 8 / width] : 0);
+    for (int x = 0; x < width; ++x) f.Put(row, x, y < barRows ? bars[long(x) * 8 / width] : 0);
   }
   const int markerX = int((frameIndex < 0 ? 0 : frameIndex) * 16 % width);
   const int markerY = barRows + 8;
   for (int y = markerY; y < markerY + 16 && y < height; ++y)
-    for (int x = markerX; x < markerX + 16 && x < width; ++x) Put(f.Row(y), x, Rgb(255, 255, 255));
+    for (int x = markerX; x < markerX + 16 && x < width; ++x) f.Put(f.Row(y), x, Rgb(255, 255, 255));
 }
 
 // The workpiece in machine coordinates (mm, Y up).
@@ -81,29 +82,31 @@ void RenderWorkpiece(double machineX, double machineY, const Frame& f) {
   for (int y = 0; y < f.height; ++y) {
     const double wy = machineY + (f.height / 2.0 - y - 0.5) / PixelsPerMm;
     unsigned char* row = f.Row(y);
-    for (int x = 0; x < f.width; ++x) Put(row, x, WorkpieceAt(machineX + (x + 0.5 - f.width / 2.0) / PixelsPerMm, wy));
+    for (int x = 0; x < f.width; ++x) f.Put(row, x, WorkpieceAt(machineX + (x + 0.5 - f.width / 2.0) / PixelsPerMm, wy));
   }
 }
 
 void RenderGrid(const Frame& f) {
   for (int y = 0; y < f.height; ++y) {
     unsigned char* row = f.Row(y);
-    for (int x = 0; x < f.width; ++x) Put(row, x, Rgb(x & 0xFF, y & 0xFF, (((x >> 8) & 0x0F) << 4) | ((y >> 8) & 0x0F)));
+    for (int x = 0; x < f.width; ++x) f.Put(row, x, Rgb(x & 0xFF, y & 0xFF, (((x >> 8) & 0x0F) << 4) | ((y >> 8) & 0x0F)));
   }
 }
 
 }  // namespace
 
-size_t FrameStride(int width) { return (size_t(width > 0 ? width : 0) * 3 + 3) & ~size_t(3); }
+size_t FrameStride(int width, int bitCount) {
+  return (size_t(width > 0 ? width : 0) * size_t(bitCount / 8) + 3) & ~size_t(3);
+}
 
-uint32_t FramePixelAt(const unsigned char* bits, int width, int height, int x, int y) {
-  const unsigned char* p = bits + size_t(height - 1 - y) * FrameStride(width) + size_t(x) * 3;
+uint32_t FramePixelAt(const unsigned char* bits, int width, int height, int bitCount, int x, int y) {
+  const unsigned char* p = bits + size_t(height - 1 - y) * FrameStride(width, bitCount) + size_t(x) * size_t(bitCount / 8);
   return Rgb(p[2], p[1], p[0]);
 }
 
-void RenderPicture(const PictureRequest& request, unsigned char* bits, int width, int height) {
+void RenderPicture(const PictureRequest& request, unsigned char* bits, int width, int height, int bitCount) {
   if (width <= 0 || height <= 0) return;
-  const Frame f = {bits, width, height, FrameStride(width)};
+  const Frame f = {bits, width, height, FrameStride(width, bitCount), size_t(bitCount / 8)};
   switch (request.kind) {
     case PictureTestPattern:
       RenderTestPattern(request.frameIndex, f);

@@ -17,7 +17,7 @@
 // message is logged and gets 0.
 // A grab renders the picture at the format's size, hands it to the frame
 // callback when one is set (a VIDEOHDR with the frame in the video format:
-// 24 bits, bottom row first, the pixels the window shows) and, while the
+// 24 bits or, where asked, 32, bottom row first, the pixels the window shows) and, while the
 // window is visible, shows it at the client origin before SendMessage
 // returns; the client area right of and
 // below the frame is black. A grab without a format fails. The format dialog fails when
@@ -46,14 +46,15 @@ enum SimCamPicture {
   SimCamGrid = 3,
 };
 
-// What confirming the format dialog or the source dialog does to the format.
 // How grabbed frames reach the frame callback (SimCamSetFrameDelivery).
 enum SimCamFrameDelivery {
   SimCamDeliverFrames = 0,      // the shown pixels, 24 bits, as the format says
   SimCamDeliverUndrawable = 1,  // the format and the frames in a compression no codec knows ('ZZZZ')
   SimCamDeliverNothing = 2,     // the callback is kept but never called
+  SimCamDeliver32Bits = 3,      // the format and the frames in 32 bits a pixel (blue, green, red, 0)
 };
 
+// What confirming the format dialog or the source dialog does to the format.
 enum SimCamDialogEffect {
   SimCamDialogKeepsFormat = 0,
   SimCamDialogSetsFormat = 1,     // switches to the width/height/extra given

@@ -13,8 +13,8 @@
 constexpr int DriverIndexCount = 10;
 constexpr int CaptureMessageCount = WM_CAP_END - WM_CAP_START + 1;
 
-// The last grabbed frame of one capture window in the video format (24
-// bits, bottom row first, rows padded to four bytes): what the window shows
+// The last grabbed frame of one capture window in the video format (24 or
+// 32 bits, bottom row first, rows padded to four bytes): what the window shows
 // and hands to the frame callback the window's user set
 // (WM_CAP_SET_CALLBACK_FRAME). Kept from grab to grab, as a driver keeps
 // its buffers.
@@ -22,6 +22,7 @@ struct CaptureFrame {
   std::vector<unsigned char> bits;
   int width = 0;
   int height = 0;
+  int bitCount = 24;
   CAPVIDEOCALLBACK frameCallback = nullptr;
 };
 
@@ -69,6 +70,8 @@ struct StateLock {
 
 // The defaults; the caller holds the lock.
 void ResetStateLocked();
+// The bits a pixel of the frames; the caller holds the lock.
+int FrameBitCountLocked();
 // The current video format (header and extra bytes); empty when there is none.
 std::vector<unsigned char> CurrentFormatLocked();
 void RegisterCaptureClass();

@@ -1,10 +1,13 @@
 // The composed picture of the camera window ("Steady picture", "Picture
 // zoom"), switched with WM_COMMAND and the context menu: the picture on the
-// screen equal pixel for pixel to the capture window's own display, the
-// zoom against a grid whose every pixel is known, the two registry values,
-// switching while the host ticks, a frame nobody can draw and a driver that
-// never hands its frames over, closing and StopPlug while it is on, and a
-// crosshair pixel sampled from another thread that is never missing.
+// screen equal pixel for pixel to the capture window's own display (in the
+// driver's 24 bits, which are copied, and in 32, which the system draws),
+// the zoom against a grid whose every pixel is known, a part of the picture
+// the window did not show composed once shown and in a copy, the two
+// registry values, switching while the host ticks, a frame nobody can draw
+// and a driver that never hands its frames over, closing and StopPlug while
+// it is on, and a crosshair pixel sampled from another thread that is never
+// missing.
 #include <windows.h>
 #include <vfw.h>
 
@@ -185,6 +188,33 @@ TEST_F(SteadyPicture, EqualToThePlainDisplayPixelForPixel) {
   EXPECT_TRUE(BoxesShown({}));
 }
 
+// Frames in a format the plug-in does not copy as they are (32 bits a
+// pixel) are drawn by the system's frame drawing: unzoomed equal to the
+// capture window's display, zoomed the grid magnified around the centre.
+TEST_F(SteadyPicture, FramesOfAnotherFormatDrawnAsTheDisplayDraws) {
+  SimCam().SetFrameDelivery(SimCamDeliver32Bits);
+  Open();
+  Pass();
+  const ClientPixels plain = ReadScreenOverClient(w_.capture);
+  ASSERT_GT(plain.width, 600);
+  ASSERT_EQ(GridPixel(5, 7), plain.At(5, 7)) << "the capture window shows the 32-bit frame";
+  Command(IDM_STEADY_PICTURE);
+  Pass();
+  EXPECT_TRUE(Composed());
+  EXPECT_EQ("", FirstDifference(ReadScreenOverClient(PictureWindow()), plain));
+
+  Command(IDM_ZOOM_2X);
+  Pass();
+  ClientPixels twice = plain;
+  for (int y = 0; y < plain.height; ++y)
+    for (int x = 0; x < plain.width; ++x)
+      if (plain.At(x, y) == GridPixel(x, y))
+        twice.pixels[size_t(y) * plain.width + x] =
+            GridPixel(ZoomedSource(x, 320, 2, 640), ZoomedSource(y, 240, 2, 480));
+  EXPECT_EQ("", FirstDifference(ReadScreenOverClient(PictureWindow()), twice));
+  EXPECT_TRUE(BoxesShown({}));
+}
+
 // Zoomed, every pixel that is not the overlay's is the grid's pixel
 // ZoomedSource away from the crosshair's centre, which keeps its own grid
 // pixel; crosshair and circle stand where and as large as at 1x.
@@ -276,6 +306,66 @@ TEST_F(SteadyPicture, CopiedPictureIsWhatTheWindowShows) {
   // The frame callback stays the composed picture's.
   Pass();
   EXPECT_TRUE(Composed());
+  EXPECT_TRUE(BoxesShown({}));
+}
+
+// A pass composes only what is on the screen. Zoomed to 2x while the
+// camera window, made smaller, shows only part of the picture: a copy is
+// the whole 2x picture, and the part the window shows once made large
+// again is the 2x picture as soon as it is painted, without a new frame.
+TEST_F(SteadyPicture, HiddenPartComposedWhenShownAndCopiedWhole) {
+  Open();
+  Command(IDM_STEADY_PICTURE);
+  Pass();
+  const ClientPixels one = ReadScreenOverClient(PictureWindow());
+  ASSERT_GT(one.width, 600);
+  ASSERT_GT(one.height, 440);
+  // The 2x picture: the overlay's pixels as at 1x, the grid's magnified.
+  ClientPixels twice = one;
+  for (int y = 0; y < one.height; ++y)
+    for (int x = 0; x < one.width; ++x)
+      if (one.At(x, y) == GridPixel(x, y))
+        twice.pixels[size_t(y) * one.width + x] = GridPixel(ZoomedSource(x, 320, 2, 640), ZoomedSource(y, 240, 2, 480));
+
+  RECT large = {};
+  GetWindowRect(w_.camera, &large);
+  SetWindowPos(w_.camera, nullptr, 0, 0, 300, 240, SWP_NOMOVE | SWP_NOZORDER);
+  simhost::PumpMessages(50);
+  Command(IDM_ZOOM_2X);
+  Pass();
+
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  CloseClipboard();
+  Command(IDM_COPY_PICTURE);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HANDLE data = GetClipboardData(CF_DIB);
+  ASSERT_NE(data, nullptr);
+  const BITMAPINFOHEADER* h = static_cast<const BITMAPINFOHEADER*>(GlobalLock(data));
+  ClientPixels copied;
+  copied.width = one.width;
+  copied.height = one.height;
+  if (h && h->biWidth == 640 && h->biHeight == 480 && h->biBitCount == 24) {
+    const unsigned char* bits = reinterpret_cast<const unsigned char*>(h + 1);
+    for (int y = 0; y < one.height; ++y)
+      for (int x = 0; x < one.width; ++x) {
+        const unsigned char* p = bits + size_t(479 - y) * 1920 + size_t(x) * 3;
+        copied.pixels.push_back(RGB(p[2], p[1], p[0]));
+      }
+  }
+  GlobalUnlock(data);
+  CloseClipboard();
+  EXPECT_EQ("", FirstDifference(copied, twice)) << "the copy taken while the window showed part of it";
+
+  // A pass after the copy composes the small part alone; then the window is
+  // made large.
+  Pass();
+  const LONG grabs = SimCam().GrabCount();
+  SetWindowPos(w_.camera, nullptr, 0, 0, large.right - large.left, large.bottom - large.top,
+               SWP_NOMOVE | SWP_NOZORDER);
+  simhost::PumpMessages(100);
+  EXPECT_EQ(grabs, SimCam().GrabCount()) << "no new frame: the part shown again is composed from the last one";
+  EXPECT_EQ("", FirstDifference(ReadScreenOverClient(PictureWindow()), twice)) << "the window made large again";
   EXPECT_TRUE(BoxesShown({}));
 }
 
