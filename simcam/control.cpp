@@ -45,7 +45,9 @@ void ResetStateLocked() {
   State.connectedDriver = -1;
 }
 
-int FrameBitCountLocked() { return State.frameDelivery == SimCamDeliver32Bits ? 32 : 24; }
+int FrameBitCountLocked() {
+  return State.frameDelivery == SimCamDeliver32Bits ? 32 : State.frameDelivery == SimCamDeliver16Bits ? 16 : 24;
+}
 
 std::vector<unsigned char> CurrentFormatLocked() {
   std::vector<unsigned char> format;

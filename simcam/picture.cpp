@@ -7,9 +7,7 @@
 
 namespace {
 
-constexpr uint32_t Rgb(int r, int g, int b) {
-  return (uint32_t(r) << 16) | (uint32_t(g) << 8) | uint32_t(b);
-}
+constexpr uint32_t Rgb(int r, int g, int b) { return (uint32_t(r) << 16) | (uint32_t(g) << 8) | uint32_t(b); }
 
 // The frame being rendered; rows addressed top row 0.
 struct Frame {
@@ -20,6 +18,12 @@ struct Frame {
   unsigned char* Row(int y) const { return bits + size_t(height - 1 - y) * stride; }
   void Put(unsigned char* row, int x, uint32_t colour) const {
     unsigned char* p = row + size_t(x) * pixelBytes;
+    if (pixelBytes == 2) {
+      const unsigned value = ((colour >> 19) & 0x1F) << 10 | ((colour >> 11) & 0x1F) << 5 | ((colour >> 3) & 0x1F);
+      p[0] = static_cast<unsigned char>(value);
+      p[1] = static_cast<unsigned char>(value >> 8);
+      return;
+    }
     p[0] = static_cast<unsigned char>(colour);
     p[1] = static_cast<unsigned char>(colour >> 8);
     p[2] = static_cast<unsigned char>(colour >> 16);
@@ -36,9 +40,8 @@ void RenderUniform(uint32_t colour, const Frame& f) {
 
 void RenderTestPattern(long frameIndex, const Frame& f) {
   const int width = f.width, height = f.height;
-  static const uint32_t bars[8] = {Rgb(255, 255, 255), Rgb(255, 255, 0), Rgb(0, 255, 255),
-                                   Rgb(0, 255, 0),     Rgb(255, 0, 255), Rgb(255, 0, 0),
-                                   Rgb(0, 0, 255),     Rgb(0, 0, 0)};
+  static const uint32_t bars[8] = {Rgb(255, 255, 255), Rgb(255, 255, 0), Rgb(0, 255, 255), Rgb(0, 255, 0),
+                                   Rgb(255, 0, 255),   Rgb(255, 0, 0),   Rgb(0, 0, 255),   Rgb(0, 0, 0)};
   const int barRows = height * 3 / 4;
   for (int y = 0; y < height; ++y) {
     unsigned char* row = f.Row(y);
@@ -82,14 +85,16 @@ void RenderWorkpiece(double machineX, double machineY, const Frame& f) {
   for (int y = 0; y < f.height; ++y) {
     const double wy = machineY + (f.height / 2.0 - y - 0.5) / PixelsPerMm;
     unsigned char* row = f.Row(y);
-    for (int x = 0; x < f.width; ++x) f.Put(row, x, WorkpieceAt(machineX + (x + 0.5 - f.width / 2.0) / PixelsPerMm, wy));
+    for (int x = 0; x < f.width; ++x)
+      f.Put(row, x, WorkpieceAt(machineX + (x + 0.5 - f.width / 2.0) / PixelsPerMm, wy));
   }
 }
 
 void RenderGrid(const Frame& f) {
   for (int y = 0; y < f.height; ++y) {
     unsigned char* row = f.Row(y);
-    for (int x = 0; x < f.width; ++x) f.Put(row, x, Rgb(x & 0xFF, y & 0xFF, (((x >> 8) & 0x0F) << 4) | ((y >> 8) & 0x0F)));
+    for (int x = 0; x < f.width; ++x)
+      f.Put(row, x, Rgb(x & 0xFF, y & 0xFF, (((x >> 8) & 0x0F) << 4) | ((y >> 8) & 0x0F)));
   }
 }
 
@@ -100,7 +105,13 @@ size_t FrameStride(int width, int bitCount) {
 }
 
 uint32_t FramePixelAt(const unsigned char* bits, int width, int height, int bitCount, int x, int y) {
-  const unsigned char* p = bits + size_t(height - 1 - y) * FrameStride(width, bitCount) + size_t(x) * size_t(bitCount / 8);
+  const unsigned char* p =
+      bits + size_t(height - 1 - y) * FrameStride(width, bitCount) + size_t(x) * size_t(bitCount / 8);
+  if (bitCount == 16) {
+    const unsigned value = unsigned(p[0]) | unsigned(p[1]) << 8;
+    const auto expand = [](unsigned v) { return int((v << 3) | (v >> 2)); };
+    return Rgb(expand((value >> 10) & 0x1F), expand((value >> 5) & 0x1F), expand(value & 0x1F));
+  }
   return Rgb(p[2], p[1], p[0]);
 }
 

@@ -1,6 +1,7 @@
 // The simulated camera's pictures, rendered as a driver captures a frame:
-// 24 bits a pixel (blue, green, red) or 32 (one more byte, 0), bottom row
-// first, rows padded to four bytes. No platform calls here.
+// 24 bits a pixel (blue, green, red), 32 (one more byte, 0) or 16 (5 bits
+// each of red, green and blue), bottom row first, rows padded to four
+// bytes. No platform calls here.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -16,9 +17,10 @@ struct PictureRequest {
   long frameIndex;      // moves the test pattern's marker
 };
 
-// Bytes of one row of a frame `width` pixels wide, `bitCount` 24 or 32.
+// Bytes of one row of a frame `width` pixels wide, `bitCount` 16, 24 or 32.
 size_t FrameStride(int width, int bitCount);
-// The colour (0x00RRGGBB) of a rendered frame at x, y (top row 0).
+// The colour (0x00RRGGBB) of a rendered frame at x, y (top row 0); of 16
+// bits, each 5-bit value v as the 8-bit (v << 3) | (v >> 2).
 uint32_t FramePixelAt(const unsigned char* bits, int width, int height, int bitCount, int x, int y);
 // Renders into `bits`, FrameStride(width, bitCount) * height bytes.
 void RenderPicture(const PictureRequest& request, unsigned char* bits, int width, int height, int bitCount);

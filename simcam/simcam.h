@@ -17,7 +17,7 @@
 // message is logged and gets 0.
 // A grab renders the picture at the format's size, hands it to the frame
 // callback when one is set (a VIDEOHDR with the frame in the video format:
-// 24 bits or, where asked, 32, bottom row first, the pixels the window shows) and, while the
+// 24 bits or, where asked, 32 or 16, bottom row first, the pixels the window shows) and, while the
 // window is visible, shows it at the client origin before SendMessage
 // returns; the client area right of and
 // below the frame is black. A grab without a format fails. The format dialog fails when
@@ -52,6 +52,7 @@ enum SimCamFrameDelivery {
   SimCamDeliverUndrawable = 1,  // the format and the frames in a compression no codec knows ('ZZZZ')
   SimCamDeliverNothing = 2,     // the callback is kept but never called
   SimCamDeliver32Bits = 3,      // the format and the frames in 32 bits a pixel (blue, green, red, 0)
+  SimCamDeliver16Bits = 4,      // the format and the frames in 16 bits a pixel (5 bits each of red, green, blue)
 };
 
 // What confirming the format dialog or the source dialog does to the format.

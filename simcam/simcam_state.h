@@ -13,8 +13,8 @@
 constexpr int DriverIndexCount = 10;
 constexpr int CaptureMessageCount = WM_CAP_END - WM_CAP_START + 1;
 
-// The last grabbed frame of one capture window in the video format (24 or
-// 32 bits, bottom row first, rows padded to four bytes): what the window shows
+// The last grabbed frame of one capture window in the video format (24, 32
+// or 16 bits, bottom row first, rows padded to four bytes): what the window shows
 // and hands to the frame callback the window's user set
 // (WM_CAP_SET_CALLBACK_FRAME). Kept from grab to grab, as a driver keeps
 // its buffers.

@@ -270,7 +270,8 @@ void PrintRow(const char* name, const Totals& t) {
 // The four set-ups at one size and rate, in rounds whose order turns by one
 // each round (floor, plain, steady, zoomed; plain, steady, zoomed, floor;
 // ...), so that slow drifts of the machine's load fall on all alike.
-bool Compare(int width, int height, int rate, double seconds) {
+bool Compare(int width, int height, int rate, double seconds, int delivery = SimCamDeliverFrames) {
+  camera.SetFrameDelivery(delivery);
   PluginSetup plain, steady(1, 1), zoomed(1, 2);
   FloorSetup floor;
   Setup* setups[4] = {&floor, &plain, &steady, &zoomed};
@@ -287,10 +288,12 @@ bool Compare(int width, int height, int rate, double seconds) {
         return false;
       }
     }
+  camera.SetFrameDelivery(SimCamDeliverFrames);
+  const char* const frames = delivery == SimCamDeliver32Bits ? ", 32-bit frames" : "";
   if (rate)
-    printf("%dx%d at %d ticks/s, %.1f s each (CPU ms)\n", width, height, rate, totals[1].seconds);
+    printf("%dx%d at %d ticks/s%s, %.1f s each (CPU ms)\n", width, height, rate, frames, totals[1].seconds);
   else
-    printf("%dx%d open, no ticks, %.1f s each (CPU ms)\n", width, height, totals[1].seconds);
+    printf("%dx%d open, no ticks%s, %.1f s each (CPU ms)\n", width, height, frames, totals[1].seconds);
   printf("  %-8s %11s %11s %11s %11s %9s  %17s %8s\n", "", PidNames[0], PidNames[1], PidNames[2], "total", "of a core",
          "served / ticks", "ms/pass");
   for (int i = 0; i < 4; ++i) PrintRow(names[i], totals[i]);
@@ -382,9 +385,10 @@ int main(int argc, char** argv) {
   const double seconds = argc > 1 ? atof(argv[1]) : 20.0;
   // One size and rate alone ("1920x1080@100"), without the flicker: for a
   // profiler's run.
-  int onlyWidth = 0, onlyHeight = 0, onlyRate = -1;
-  if (seconds <= 0 || (argc > 2 && sscanf(argv[2], "%dx%d@%d", &onlyWidth, &onlyHeight, &onlyRate) != 3)) {
-    fprintf(stderr, "usage: bench_cpu.exe [seconds [WIDTHxHEIGHT@RATE]]\n");
+  int onlyWidth = 0, onlyHeight = 0, onlyRate = -1, onlyBits = 24;
+  if (seconds <= 0 ||
+      (argc > 2 && sscanf(argv[2], "%dx%d@%d/%d", &onlyWidth, &onlyHeight, &onlyRate, &onlyBits) < 3)) {
+    fprintf(stderr, "usage: bench_cpu.exe [seconds [WIDTHxHEIGHT@RATE[/32]]]\n");
     return 2;
   }
   if (!ReadPids()) return 1;
@@ -413,11 +417,15 @@ int main(int argc, char** argv) {
   printf("CPU time of host process, wineserver and X server; Unix pids %lu %lu %lu\n\n", pids[0], pids[1], pids[2]);
   bool ok = true;
   if (onlyRate >= 0) {
-    ok = Compare(onlyWidth, onlyHeight, onlyRate, seconds);
+    ok = Compare(onlyWidth, onlyHeight, onlyRate, seconds, onlyBits == 32 ? SimCamDeliver32Bits : SimCamDeliverFrames);
   } else {
     for (int rate : {100, 10, 0})
       for (const auto& size : {std::make_pair(640, 480), std::make_pair(1920, 1080)})
         ok &= Compare(size.first, size.second, rate, rate == 100 ? seconds : seconds / 2);
+    // A camera that delivers 32-bit frames: the capture window's display
+    // then converts nothing.
+    for (const auto& size : {std::make_pair(640, 480), std::make_pair(1920, 1080)})
+      ok &= Compare(size.first, size.second, 100, seconds, SimCamDeliver32Bits);
     Flicker(20.0);
   }
 

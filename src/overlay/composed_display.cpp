@@ -190,7 +190,8 @@ ComposedStart StartComposedDisplay(HWND pictureWindow, const void* format, size_
   OverlayCanvas canvas;
   StopLocked();
   if (formatSize < sizeof(BITMAPINFOHEADER)) return ComposedStart::NoMemory;
-  state.format.assign(static_cast<const unsigned char*>(format), static_cast<const unsigned char*>(format) + formatSize);
+  state.format.assign(static_cast<const unsigned char*>(format),
+                      static_cast<const unsigned char*>(format) + formatSize);
   const BITMAPINFOHEADER& h = FrameHeader();
   const LONG width = h.biWidth, height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
   if (width <= 0 || height <= 0 || width > MaxSide || height > MaxSide ||
@@ -225,12 +226,12 @@ void SetComposedZoom(int zoom) {
   state.zoom = zoom;
 }
 
-// A frame already in the frame picture's own layout (uncompressed 24 bits,
-// bottom row first, of the same size) is copied as it is: DrawDib would
+// A frame already in the frame picture's own layout (uncompressed 24 or 32
+// bits, bottom row first, of the same size) is copied as it is: DrawDib would
 // only copy it too, twice (into a buffer of its own, then into ours).
 static bool CopyPlainFrame(const BITMAPINFOHEADER& h, const void* data) {
   const Picture& f = state.frame;
-  if (h.biCompression != BI_RGB || h.biBitCount != 24 || f.bitsPerPixel != 24 || h.biWidth != f.width ||
+  if (!FrameCopiedAsItIs(h.biCompression, h.biBitCount) || h.biBitCount != f.bitsPerPixel || h.biWidth != f.width ||
       h.biHeight != f.height)
     return false;
   memcpy(f.bits, data, f.stride * size_t(f.height));

@@ -4,9 +4,7 @@
 
 int EffectiveZoom(int32_t stored) { return stored == 2 || stored == 4 ? int(stored) : 1; }
 
-bool ComposedPictureWanted(int32_t steady, int32_t storedZoom) {
-  return steady != 0 || EffectiveZoom(storedZoom) > 1;
-}
+bool ComposedPictureWanted(int32_t steady, int32_t storedZoom) { return steady != 0 || EffectiveZoom(storedZoom) > 1; }
 
 int32_t ZoomedSource(int32_t at, int32_t centre, int zoom, int32_t size) {
   if (size <= 0) return 0;
@@ -24,6 +22,11 @@ int32_t ZoomedSource(int32_t at, int32_t centre, int zoom, int32_t size) {
 int FramePictureBits(uint32_t compression, int driverBits) {
   const uint32_t uncompressed = 0;  // BI_RGB
   return compression == uncompressed && driverBits == 24 ? 24 : 32;
+}
+
+bool FrameCopiedAsItIs(uint32_t compression, int driverBits) {
+  const uint32_t uncompressed = 0;  // BI_RGB
+  return compression == uncompressed && (driverBits == 24 || driverBits == 32);
 }
 
 void ComposeRow(const unsigned char* in, int frameBits, const int32_t* columns, uint32_t* out, int32_t width) {

@@ -25,6 +25,9 @@ constexpr int MissedFramesAllowed = 3;
 // uncompressed 24-bit frames, so that the system's frame drawing only copies
 // them; 32 for everything else.
 int FramePictureBits(uint32_t compression, int driverBits);
+// Whether such frames are the frame picture's own layout, so that they are
+// copied as they are rather than drawn (uncompressed 24 and 32 bits).
+bool FrameCopiedAsItIs(uint32_t compression, int driverBits);
 
 // One row of the shown picture (32 bits a pixel, 0x00RRGGBB) from a row of
 // the frame picture of `frameBits` 24 or 32 (blue, green, red, then at 32

@@ -61,7 +61,8 @@ TEST(ComposedLogic, EachFramePixelRepeatsZoomTimes) {
 }
 
 // The frame picture keeps a driver's uncompressed 24 bits; everything else
-// (32 bits, 16, compressed) is drawn into 32.
+// (32 bits, 16, compressed) is held in 32. Uncompressed 24 and 32 bits are
+// copied as they are, the rest drawn.
 TEST(ComposedLogic, FramePictureBitsFollowUncompressed24BitFrames) {
   const uint32_t yuy2 = 0x32595559, bitfields = 3;
   EXPECT_EQ(FramePictureBits(0, 24), 24);
@@ -69,6 +70,11 @@ TEST(ComposedLogic, FramePictureBitsFollowUncompressed24BitFrames) {
   EXPECT_EQ(FramePictureBits(0, 16), 32);
   EXPECT_EQ(FramePictureBits(yuy2, 16), 32);
   EXPECT_EQ(FramePictureBits(bitfields, 24), 32);
+  EXPECT_TRUE(FrameCopiedAsItIs(0, 24));
+  EXPECT_TRUE(FrameCopiedAsItIs(0, 32));
+  EXPECT_FALSE(FrameCopiedAsItIs(0, 16));
+  EXPECT_FALSE(FrameCopiedAsItIs(yuy2, 16));
+  EXPECT_FALSE(FrameCopiedAsItIs(bitfields, 32));
 }
 
 // A row of 24 or 32 bits becomes 0x00RRGGBB pixels, straight or through a

@@ -1,7 +1,7 @@
 // The composed picture of the camera window ("Steady picture", "Picture
 // zoom"), switched with WM_COMMAND and the context menu: the picture on the
-// screen equal pixel for pixel to the capture window's own display (in the
-// driver's 24 bits, which are copied, and in 32, which the system draws),
+// screen equal pixel for pixel to the capture window's own display (frames
+// of 24 and 32 bits, which are copied, and of 16, which the system draws),
 // the zoom against a grid whose every pixel is known, a part of the picture
 // the window did not show composed once shown and in a copy, the two
 // registry values, switching while the host ticks, a frame nobody can draw
@@ -188,30 +188,48 @@ TEST_F(SteadyPicture, EqualToThePlainDisplayPixelForPixel) {
   EXPECT_TRUE(BoxesShown({}));
 }
 
-// Frames in a format the plug-in does not copy as they are (32 bits a
-// pixel) are drawn by the system's frame drawing: unzoomed equal to the
-// capture window's display, zoomed the grid magnified around the centre.
-TEST_F(SteadyPicture, FramesOfAnotherFormatDrawnAsTheDisplayDraws) {
-  SimCam().SetFrameDelivery(SimCamDeliver32Bits);
-  Open();
-  Pass();
-  const ClientPixels plain = ReadScreenOverClient(w_.capture);
-  ASSERT_GT(plain.width, 600);
-  ASSERT_EQ(GridPixel(5, 7), plain.At(5, 7)) << "the capture window shows the 32-bit frame";
-  Command(IDM_STEADY_PICTURE);
-  Pass();
-  EXPECT_TRUE(Composed());
-  EXPECT_EQ("", FirstDifference(ReadScreenOverClient(PictureWindow()), plain));
+// Frames of other formats: 32 bits a pixel, copied as they are, and 16
+// (5 bits a colour), which the system's frame drawing converts. Unzoomed,
+// the picture equals the capture window's display; at 2x each pixel that
+// is not the overlay's is the displayed frame's pixel ZoomedSource away.
+TEST_F(SteadyPicture, FramesOfOtherFormatsAsTheDisplayShowsThem) {
+  const struct {
+    int delivery;
+    const char* name;
+  } formats[] = {{SimCamDeliver32Bits, "32 bits"}, {SimCamDeliver16Bits, "16 bits"}};
+  for (const auto& format : formats) {
+    SCOPED_TRACE(format.name);
+    reg::WriteDword("Steady picture", 0);
+    reg::WriteDword("Picture zoom", 1);
+    SimCam().SetFrameDelivery(format.delivery);
+    Open();
+    Pass();
+    const ClientPixels plain = ReadScreenOverClient(w_.capture);
+    ASSERT_GT(plain.width, 600);
+    ASSERT_EQ(SimCam().FramePixel(5, 7), plain.At(5, 7)) << "the capture window shows the frame";
+    Command(IDM_STEADY_PICTURE);
+    Pass();
+    EXPECT_TRUE(Composed());
+    EXPECT_EQ("", FirstDifference(ReadScreenOverClient(PictureWindow()), plain));
 
-  Command(IDM_ZOOM_2X);
-  Pass();
-  ClientPixels twice = plain;
-  for (int y = 0; y < plain.height; ++y)
-    for (int x = 0; x < plain.width; ++x)
-      if (plain.At(x, y) == GridPixel(x, y))
-        twice.pixels[size_t(y) * plain.width + x] =
-            GridPixel(ZoomedSource(x, 320, 2, 640), ZoomedSource(y, 240, 2, 480));
-  EXPECT_EQ("", FirstDifference(ReadScreenOverClient(PictureWindow()), twice));
+    Command(IDM_ZOOM_2X);
+    Pass();
+    const ClientPixels twice = ReadScreenOverClient(PictureWindow());
+    const auto overlay = [](COLORREF c) { return c == CrosshairColour || c == CircleColour; };
+    int compared = 0, wrong = 0;
+    std::string first;
+    for (int y = 0; y < plain.height; ++y)
+      for (int x = 0; x < plain.width; ++x) {
+        const COLORREF source = plain.At(ZoomedSource(x, 320, 2, 640), ZoomedSource(y, 240, 2, 480));
+        if (overlay(twice.At(x, y)) || overlay(source)) continue;
+        ++compared;
+        if (twice.At(x, y) != source && wrong++ == 0) first = std::to_string(x) + "," + std::to_string(y);
+      }
+    EXPECT_GT(compared, 250000);
+    EXPECT_EQ(0, wrong) << "first at " << first;
+    SendCommand(w_.camera, IDC_CLOSE);
+    simhost::PumpMessages(20);
+  }
   EXPECT_TRUE(BoxesShown({}));
 }
 
