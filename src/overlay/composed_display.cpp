@@ -17,9 +17,9 @@ namespace {
 const LONG MaxSide = 16384;
 
 // An off-screen picture, bottom row first, in a memory context: the frame
-// picture in the driver's own 24 bits where it can be, so that DrawDib only
-// copies into it; the shown picture in 32, the screen's own depth, so that
-// the blit into the window only copies.
+// picture in the driver's own 24 bits where it can be, so that a frame is
+// copied into it as it is; the shown picture in 32, the screen's own depth,
+// so that the blit into the window only copies.
 struct Picture {
   HDC dc = nullptr;
   HBITMAP bitmap = nullptr;
