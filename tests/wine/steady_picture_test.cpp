@@ -49,6 +49,34 @@ std::string FirstDifference(const ClientPixels& got, const ClientPixels& want) {
   return "";
 }
 
+// The top-left width x height of the clipboard's picture, a 640x480 24-bit
+// CF_DIB; nothing (0x0) when the clipboard holds no such picture.
+ClientPixels ClipboardPicturePart(int width, int height) {
+  ClientPixels part;
+  if (!OpenClipboard(nullptr)) return part;
+  HANDLE data = GetClipboardData(CF_DIB);
+  const BITMAPINFOHEADER* h = data ? static_cast<const BITMAPINFOHEADER*>(GlobalLock(data)) : nullptr;
+  if (h && h->biWidth == 640 && h->biHeight == 480 && h->biBitCount == 24 && width <= 640 && height <= 480) {
+    const unsigned char* bits = reinterpret_cast<const unsigned char*>(h + 1);
+    part.width = width;
+    part.height = height;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const unsigned char* p = bits + size_t(479 - y) * 1920 + size_t(x) * 3;
+        part.pixels.push_back(RGB(p[2], p[1], p[0]));
+      }
+  }
+  if (h) GlobalUnlock(data);
+  CloseClipboard();
+  return part;
+}
+
+void EmptyTheClipboard() {
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  CloseClipboard();
+}
+
 class SteadyPicture : public PluginTest {
  protected:
   void SetUp() override {
@@ -290,36 +318,13 @@ TEST_F(SteadyPicture, CopiedPictureIsWhatTheWindowShows) {
   Command(IDM_ZOOM_4X);
   Pass();
   const ClientPixels shown = ReadScreenOverClient(PictureWindow());
-  ASSERT_TRUE(OpenClipboard(nullptr));
-  EmptyClipboard();
-  CloseClipboard();
+  EmptyTheClipboard();
   const LONG grabs = SimCam().GrabCount();
   Command(IDM_COPY_PICTURE);
   EXPECT_EQ(grabs, SimCam().GrabCount()) << "the picture as it stands, no grab of its own";
-  ASSERT_TRUE(OpenClipboard(nullptr));
-  HANDLE data = GetClipboardData(CF_DIB);
-  ASSERT_NE(data, nullptr);
-  const BITMAPINFOHEADER* h = static_cast<const BITMAPINFOHEADER*>(GlobalLock(data));
-  ClientPixels copied;
-  if (h && h->biWidth == 640 && h->biHeight == 480 && h->biBitCount == 24) {
-    const unsigned char* bits = reinterpret_cast<const unsigned char*>(h + 1);
-    copied.width = 640;
-    copied.height = 480;
-    copied.pixels.resize(640 * 480);
-    for (int y = 0; y < 480; ++y)
-      for (int x = 0; x < 640; ++x) {
-        const unsigned char* p = bits + size_t(479 - y) * 1920 + size_t(x) * 3;
-        copied.pixels[size_t(y) * 640 + x] = RGB(p[2], p[1], p[0]);
-      }
-  }
-  GlobalUnlock(data);
-  CloseClipboard();
   // The window shows the frame less the capture window's sizing border.
-  ClientPixels copiedPart;
-  copiedPart.width = shown.width;
-  copiedPart.height = shown.height;
-  for (int y = 0; y < shown.height && copied.width; ++y)
-    for (int x = 0; x < shown.width; ++x) copiedPart.pixels.push_back(copied.At(x, y));
+  const ClientPixels copiedPart = ClipboardPicturePart(shown.width, shown.height);
+  ASSERT_GT(copiedPart.width, 0) << "no 640x480 24-bit picture on the clipboard";
   EXPECT_EQ("", FirstDifference(copiedPart, shown));
   // The frame callback stays the composed picture's.
   Pass();
@@ -352,27 +357,10 @@ TEST_F(SteadyPicture, HiddenPartComposedWhenShownAndCopiedWhole) {
   Command(IDM_ZOOM_2X);
   Pass();
 
-  ASSERT_TRUE(OpenClipboard(nullptr));
-  EmptyClipboard();
-  CloseClipboard();
+  EmptyTheClipboard();
   Command(IDM_COPY_PICTURE);
-  ASSERT_TRUE(OpenClipboard(nullptr));
-  HANDLE data = GetClipboardData(CF_DIB);
-  ASSERT_NE(data, nullptr);
-  const BITMAPINFOHEADER* h = static_cast<const BITMAPINFOHEADER*>(GlobalLock(data));
-  ClientPixels copied;
-  copied.width = one.width;
-  copied.height = one.height;
-  if (h && h->biWidth == 640 && h->biHeight == 480 && h->biBitCount == 24) {
-    const unsigned char* bits = reinterpret_cast<const unsigned char*>(h + 1);
-    for (int y = 0; y < one.height; ++y)
-      for (int x = 0; x < one.width; ++x) {
-        const unsigned char* p = bits + size_t(479 - y) * 1920 + size_t(x) * 3;
-        copied.pixels.push_back(RGB(p[2], p[1], p[0]));
-      }
-  }
-  GlobalUnlock(data);
-  CloseClipboard();
+  const ClientPixels copied = ClipboardPicturePart(one.width, one.height);
+  ASSERT_GT(copied.width, 0) << "no 640x480 24-bit picture on the clipboard";
   EXPECT_EQ("", FirstDifference(copied, twice)) << "the copy taken while the window showed part of it";
 
   // A pass after the copy composes the small part alone; then the window is
