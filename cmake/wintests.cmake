@@ -32,8 +32,8 @@ foreach(src ${WINE_TESTS})
   if(name STREQUAL "store_whitebox_test")
     target_link_libraries(${name} PRIVATE webcam_store)
   endif()
-  if(name STREQUAL "steady_picture_test")
-    # The zoom's arithmetic, to say where each grid pixel must stand.
+  if(name STREQUAL "steady_picture_test" OR name STREQUAL "camera_layout_test")
+    # The view's arithmetic, to say where each grid pixel must stand.
     target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src/overlay/composed_logic.cpp)
   endif()
   target_link_options(${name} PRIVATE -static)

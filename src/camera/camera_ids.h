@@ -57,8 +57,11 @@
 #define IDM_ZOOM_1X 2610
 #define IDM_ZOOM_2X 2611
 #define IDM_ZOOM_4X 2612
+#define IDM_ZOOM_FIT 2613 /* the whole frame fitted into the picture */
 
 /* the capture window, created at run time */
 #define IDC_CAPTURE_WINDOW 40001
+/* the composed picture's window, at the capture window's place */
+#define IDC_PICTURE_WINDOW 40002
 
 #endif

@@ -56,3 +56,40 @@ struct BrokenBoxPlace {
 constexpr int32_t BrokenBoxGap = 2;  // pixels between picture, box and edge
 BrokenBoxPlace PlaceBrokenBox(const PixelRect& previewClient, int32_t clientHeight, int32_t windowHeight,
                               int32_t boxHeight);
+// The box's top where the window could not grow enough (a picture as tall
+// as the screen): inside the client area, over the picture's bottom.
+int32_t BrokenBoxTopInside(int32_t y, int32_t boxHeight, int32_t clientHeight);
+
+// The camera window around a picture of any size. The template leaves the
+// client area left of `areaRight` to the picture and the control column
+// right of it. A picture wider than that moves the column right by as much
+// (`shift`) and widens the window to hold both, up to the work area's width:
+// there the column stands at the window's right edge, over the picture's
+// right part. A picture taller than the template leaves room for makes the
+// window taller, with `roomBelow` pixels under the picture for the
+// "Crosshair interrupted" box. A picture that fits changes nothing.
+struct WindowLayout {
+  int32_t shift;
+  bool overPicture;
+  int32_t clientWidth, clientHeight;
+};
+struct LayoutFrame {
+  int32_t areaRight;                                  // the template's picture area
+  int32_t templateClientWidth, templateClientHeight;  // the template's client size
+  int32_t nonClientWidth, nonClientHeight;            // window minus client
+  int32_t roomBelow;
+};
+WindowLayout LayOutCameraWindow(const PixelRect& picture, int32_t clientWidth, int32_t clientHeight,
+                                const LayoutFrame& frame, int32_t workWidth);
+
+// The largest picture (at most the frame's size) with which the camera window, column beside it,
+// fits the work area. Never below MinPictureSide.
+constexpr int32_t MinPictureSide = 64;
+struct PictureSize {
+  int32_t width, height;
+};
+PictureSize PictureSizeForWorkArea(PictureSize frame, const LayoutFrame& layout, int32_t workWidth, int32_t workHeight);
+
+// A window moved only as far as needed to lie inside the work area (its left
+// and top edges inside where it is larger).
+PixelRect KeepInsideWorkArea(const PixelRect& window, const PixelRect& work);

@@ -18,6 +18,8 @@
 #include "camera/picture_commands.h"
 #include "camera/refresh_thread.h"
 #include "camera/steady_picture.h"
+#include "camera/window_layout.h"
+#include "overlay/composed_logic.h"
 #include "overlay/overlay.h"
 #include "store/registry.h"
 #include "store/settings.h"
@@ -150,6 +152,8 @@ static void SetCameraWindowTitle(HWND window) {
   SetWindowTextA(window, title);
 }
 
+static void LayOutPicture(HWND window);
+
 static BOOL OnInitDialog(HWND window) {
   cameraWindow = window;
   ReportCaptureErrors = 0;
@@ -160,6 +164,7 @@ static BOOL OnInitDialog(HWND window) {
   // before that).
   DetachOverlayTarget();
   ForgetCaptureWindow();
+  ForgetWindowLayout();
 
   LoadSettings();
   PlaceAtStoredRect(window);
@@ -178,6 +183,8 @@ static BOOL OnInitDialog(HWND window) {
   DrawOverlay(false);
   // The composed picture only when asked for; otherwise nothing changes.
   ApplyPictureDisplay(window);
+  // A picture larger than the template's area: the controls go beside it.
+  LayOutPicture(window);
   SetCameraWindowTitle(window);
   // The interrupted-crosshair box goes below the picture now that its size
   // is known; a tall picture would otherwise cover it until the next resize.
@@ -190,6 +197,14 @@ static BOOL OnInitDialog(HWND window) {
 }
 
 // ---------------------------------------------------------------- handlers
+
+// The window around the picture at the frame's size, after the opening, a
+// new format or the display switched.
+static void LayOutPicture(HWND window) {
+  LayOutAroundPicture(window, SteadyPictureWindow(), true);
+  // The composed picture recomposes at its new size.
+  if (SteadyPictureWindow()) DrawOverlay(WebCamSettings.ShowCoords != 0);
+}
 
 static BOOL OnCommand(HWND window, WPARAM wParam) {
   int id = LOWORD(wParam);
@@ -207,14 +222,17 @@ static BOOL OnCommand(HWND window, WPARAM wParam) {
       const bool composed = PausePictureDisplay();
       OnVideoFormatButton(window);
       if (composed) ApplyPictureDisplay(window);
+      LayOutPicture(window);
       break;
     }
     case IDC_VIDEO_SOURCE: {
       const bool composed = PausePictureDisplay();
-      if (!OnVideoSourceButton(window))
+      if (!OnVideoSourceButton(window)) {
         EndCameraWindow(window, WindowEnd::Failed);
-      else if (composed)
-        ApplyPictureDisplay(window);
+        break;
+      }
+      if (composed) ApplyPictureDisplay(window);
+      LayOutPicture(window);
       break;
     }
     case IDC_REPORT_CAPTURE_ERRORS:
@@ -240,11 +258,14 @@ static BOOL OnCommand(HWND window, WPARAM wParam) {
       return TRUE;
     case IDM_STEADY_PICTURE:
       OnSteadyPictureCommand(window);
+      LayOutPicture(window);
       return TRUE;
+    case IDM_ZOOM_FIT:
     case IDM_ZOOM_1X:
     case IDM_ZOOM_2X:
     case IDM_ZOOM_4X:
-      OnZoomCommand(window, id == IDM_ZOOM_1X ? 1 : id == IDM_ZOOM_2X ? 2 : 4);
+      OnZoomCommand(window, id == IDM_ZOOM_FIT ? ZoomFit : id == IDM_ZOOM_1X ? 1 : id == IDM_ZOOM_2X ? 2 : 4);
+      LayOutPicture(window);
       return TRUE;
   }
   return FALSE;
@@ -304,7 +325,13 @@ INT_PTR CALLBACK CameraWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_CONTEXTMENU:
       return OnCameraContextMenu(window, lParam);
     case WM_STEADY_PICTURE:
-      OnSteadyPictureMessage(wParam);
+      if (wParam == SteadyPictureSized) {
+        // The operator sized the picture: the column follows it.
+        LayOutAroundPicture(window, SteadyPictureWindow(), false);
+      } else {
+        OnSteadyPictureMessage(wParam);
+        LayOutPicture(window);
+      }
       return TRUE;
     case WM_CLOSE:
       EndCameraWindow(window, WindowEnd::Closed);

@@ -3,6 +3,7 @@
 #include "camera/camera_ids.h"
 #include "camera/capture.h"
 #include "camera/offset_registration.h"
+#include "camera/steady_picture.h"
 #include "overlay/composed_logic.h"
 #include "store/settings.h"
 #include "ui/texts.h"
@@ -24,15 +25,21 @@ static HMENU BuildCameraMenu() {
   AppendMenuA(menu, MF_STRING, IDM_SAVE_PICTURE, Text(TxtSavePicture));
   AppendMenuA(menu, MF_STRING, IDM_COPY_PICTURE, Text(TxtCopyPicture));
   AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-  AppendMenuA(menu, MF_STRING | (WebCamSettings.SteadyPicture ? MF_CHECKED : 0), IDM_STEADY_PICTURE,
+  // The marks show what the window does: frames that did not come hold the
+  // composed picture off in this opening, whatever is stored.
+  const bool heldOff = PictureDisplayHeldOff();
+  AppendMenuA(menu, MF_STRING | (WebCamSettings.SteadyPicture && !heldOff ? MF_CHECKED : 0), IDM_STEADY_PICTURE,
               Text(TxtSteadyPicture));
   if (HMENU zoom = CreatePopupMenu()) {
-    const int current = EffectiveZoom(WebCamSettings.PictureZoom);
+    const int current = heldOff ? 1 : EffectiveZoom(WebCamSettings.PictureZoom);
     const struct {
       UINT id;
       int zoom;
       TextId text;
-    } items[] = {{IDM_ZOOM_1X, 1, TxtZoom1x}, {IDM_ZOOM_2X, 2, TxtZoom2x}, {IDM_ZOOM_4X, 4, TxtZoom4x}};
+    } items[] = {{IDM_ZOOM_FIT, ZoomFit, TxtZoomFit},
+                 {IDM_ZOOM_1X, 1, TxtZoom1x},
+                 {IDM_ZOOM_2X, 2, TxtZoom2x},
+                 {IDM_ZOOM_4X, 4, TxtZoom4x}};
     for (const auto& item : items)
       AppendMenuA(zoom, MF_STRING | (item.zoom == current ? MF_CHECKED : 0), item.id, Text(item.text));
     // The submenu goes with the menu.

@@ -392,8 +392,13 @@ void PlaceBrokenCheckBox(HWND window) {
   GetWindowRect(box, &boxRect);
   BrokenBoxPlace place =
       PlaceBrokenBox(ToPixelRect(preview), client.bottom, frame.bottom - frame.top, boxRect.bottom - boxRect.top);
-  if (place.growWindow)
+  if (place.growWindow) {
     SetWindowPos(window, nullptr, frame.left, frame.top, frame.right - frame.left, place.windowHeight,
                  SWP_SHOWWINDOW);
-  SetWindowPos(box, nullptr, place.x, place.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    // A window the screen would not let grow so far keeps the box inside,
+    // over the picture's bottom.
+    GetClientRect(window, &client);
+  }
+  const int32_t y = BrokenBoxTopInside(place.y, boxRect.bottom - boxRect.top, client.bottom);
+  SetWindowPos(box, nullptr, place.x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }

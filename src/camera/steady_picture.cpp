@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "camera/camera_ids.h"
 #include "camera/capture.h"
 #include "overlay/composed_display.h"
 #include "overlay/composed_logic.h"
@@ -27,11 +28,35 @@ HWND ownerWindow = nullptr;    // the camera window the failures are posted to
 volatile LONG failurePosted = 0;
 volatile LONG pictureShown = 0;
 volatile LONG firstFramePosted = 0;  // the picture window stands in for the capture window
+// Set when the camera stopped handing its frames over: the window shows the
+// capture window's display until it is opened again or the operator picks
+// the steady picture or a zoom again; the stored choice stays.
+bool heldOff = false;
+
+// The operator dragged the picture's edge (or the layout sized it): the
+// hidden capture window follows, so that everything reading its rectangle
+// (the layout, the remembered positions, the interrupted-crosshair box, the
+// overlay's area) sees the picture's; the view is composed anew.
+void OnPictureWindowSized(HWND window) {
+  HWND parent = GetParent(window);
+  if (CaptureWindow && IsWindow(CaptureWindow)) {
+    RECT r;
+    GetWindowRect(window, &r);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    SetWindowPos(CaptureWindow, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  if (pictureShown) DrawOverlay(WebCamSettings.ShowCoords != 0);
+  PostMessageA(parent, WM_STEADY_PICTURE, SteadyPictureSized, 0);
+}
 
 LRESULT CALLBACK PictureWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_ERASEBKGND:
       return 1;
+    case WM_SIZE:
+      if (window == pictureWindow) OnPictureWindowSized(window);
+      return 0;
     case WM_PAINT: {
       PAINTSTRUCT paint;
       HDC dc = BeginPaint(window, &paint);
@@ -62,12 +87,13 @@ LRESULT CALLBACK OnSteadyFrame(HWND, LPVIDEOHDR header) {
   return TRUE;
 }
 
-// The capture window's client area in the camera window's client
-// coordinates.
-RECT CaptureClientInParent(HWND cameraWindow) {
+// The capture window's rectangle in the camera window's client coordinates:
+// the picture window has the same sizing border, so its client area is the
+// capture window's.
+RECT CaptureRectInParent(HWND cameraWindow) {
   RECT r = {};
-  GetClientRect(CaptureWindow, &r);
-  MapWindowPoints(CaptureWindow, cameraWindow, reinterpret_cast<POINT*>(&r), 2);
+  GetWindowRect(CaptureWindow, &r);
+  MapWindowPoints(nullptr, cameraWindow, reinterpret_cast<POINT*>(&r), 2);
   return r;
 }
 
@@ -79,19 +105,22 @@ bool MakePictureWindow(HWND cameraWindow) {
   wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
   wc.lpszClassName = PictureWindowClass;
   if (!RegisterClassA(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
-  RECT r = CaptureClientInParent(cameraWindow);
-  pictureWindow = CreateWindowExA(0, PictureWindowClass, "", WS_CHILD | WS_CLIPSIBLINGS, r.left, r.top,
-                                  r.right - r.left, r.bottom - r.top, cameraWindow, nullptr, instance, nullptr);
+  RECT r = CaptureRectInParent(cameraWindow);
+  pictureWindow = CreateWindowExA(0, PictureWindowClass, "", WS_CHILD | WS_CLIPSIBLINGS | WS_THICKFRAME, r.left, r.top,
+                                  r.right - r.left, r.bottom - r.top, cameraWindow,
+                                  reinterpret_cast<HMENU>(IDC_PICTURE_WINDOW), instance, nullptr);
   return pictureWindow != nullptr;
 }
 
 void DestroyPictureWindow() {
-  if (pictureWindow && IsWindow(pictureWindow)) {
-    HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(pictureWindow, GWLP_HINSTANCE));
-    DestroyWindow(pictureWindow);
+  HWND window = pictureWindow;
+  // Its WM_SIZE no longer moves the capture window.
+  pictureWindow = nullptr;
+  if (window && IsWindow(window)) {
+    HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(window, GWLP_HINSTANCE));
+    DestroyWindow(window);
     UnregisterClassA(PictureWindowClass, instance);
   }
-  pictureWindow = nullptr;
 }
 
 // Back to the capture window's display: the callback off, the composition
@@ -114,7 +143,9 @@ void StopSteady() {
 void ShowPictureWindow() {
   if (!pictureWindow || !CaptureWindow) return;
   DrawOverlay(WebCamSettings.ShowCoords != 0);
-  SetWindowPos(pictureWindow, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW | SWP_NOACTIVATE);
+  // Below the controls, which a picture too wide for the screen has beside
+  // it or, at the work area's edge, over its right part.
+  SetWindowPos(pictureWindow, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW | SWP_NOACTIVATE);
   ShowWindow(CaptureWindow, SW_HIDE);
   // The camera window repaints what the capture window uncovered, the
   // picture window over it, now rather than on a later pass's screen.
@@ -159,20 +190,28 @@ void ShowSteadyFailureBox(WPARAM failure) {
                : failure == SteadyNoFrames    ? TxtCameraDeliversNoFrames
                                               : TxtPictureNoMemory;
   char text[512];
-  snprintf(text, sizeof text, "%s\n%s", Text(TxtSteadyPictureOff), Text(why));
+  snprintf(text, sizeof text, "%s\n%s", Text(failure == SteadyNoFrames ? TxtSteadyPictureOffThisOpening : TxtSteadyPictureOff),
+           Text(why));
   ShowCaptureErrorBox(text);
 }
 
 // The composed picture could not go on or could not start: the window
-// shows the capture window's display, and both settings say so (stored),
-// so that the menu shows what the window does and the next opening does
-// not fail in the same way again unasked.
+// shows the capture window's display. Frames that did not come (a camera
+// that starts slowly, a hiccup on its cable) hold it off for this opening
+// only; the stored choice stays for the next. A picture that cannot be
+// drawn or made switches both settings off (stored), so that the menu
+// shows what the window does and the next opening does not fail in the
+// same way again unasked.
 void GiveUp(WPARAM failure) {
   StopSteady();
-  WebCamSettings.SteadyPicture = 0;
-  WebCamSettings.PictureZoom = 1;
-  SaveOptionalSetting(SettingSteadyPicture);
-  SaveOptionalSetting(SettingPictureZoom);
+  if (failure == SteadyNoFrames) {
+    heldOff = true;
+  } else {
+    WebCamSettings.SteadyPicture = 0;
+    WebCamSettings.PictureZoom = 1;
+    SaveOptionalSetting(SettingSteadyPicture);
+    SaveOptionalSetting(SettingPictureZoom);
+  }
   DrawOverlay(false);
   ShowSteadyFailureBox(failure);
 }
@@ -180,7 +219,7 @@ void GiveUp(WPARAM failure) {
 }  // namespace
 
 void ApplyPictureDisplay(HWND cameraWindow) {
-  const bool wanted = ComposedPictureWanted(WebCamSettings.SteadyPicture, WebCamSettings.PictureZoom);
+  const bool wanted = !heldOff && ComposedPictureWanted(WebCamSettings.SteadyPicture, WebCamSettings.PictureZoom);
   const bool on = pictureWindow != nullptr;
   if (!CaptureWindow || !IsWindow(CaptureWindow)) return;
   if (wanted && !on) {
@@ -204,23 +243,32 @@ bool PausePictureDisplay() {
 void EndSteadyPicture() {
   if (pictureWindow) StopSteady();
   ownerWindow = nullptr;
+  heldOff = false;
 }
 
+HWND SteadyPictureWindow() { return pictureWindow; }
+
+bool PictureDisplayHeldOff() { return heldOff; }
+
 void OnSteadyPictureCommand(HWND cameraWindow) {
-  WebCamSettings.SteadyPicture = WebCamSettings.SteadyPicture ? 0 : 1;
+  // Held off, the item shows the capture window's display: picking it asks
+  // for the steady picture again.
+  WebCamSettings.SteadyPicture = WebCamSettings.SteadyPicture && !heldOff ? 0 : 1;
+  heldOff = false;
   SaveOptionalSetting(SettingSteadyPicture);
   ApplyPictureDisplay(cameraWindow);
 }
 
 void OnZoomCommand(HWND cameraWindow, int zoom) {
   WebCamSettings.PictureZoom = zoom;
+  heldOff = false;
   SaveOptionalSetting(SettingPictureZoom);
   ApplyPictureDisplay(cameraWindow);
 }
 
 void OnSteadyPictureMessage(WPARAM what) {
   // Only while it is on: a failure posted twice says so once.
-  if (!pictureWindow) return;
+  if (!pictureWindow || what == SteadyPictureSized) return;
   if (what == SteadyFirstFrame) {
     if (!pictureShown) ShowPictureWindow();
     return;

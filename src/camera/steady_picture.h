@@ -13,6 +13,9 @@
 
 enum SteadyFailure : WPARAM { SteadyFrameNotDrawn = 1, SteadyNoFrames = 2, SteadyNoMemory = 3 };
 constexpr WPARAM SteadyFirstFrame = 100;
+// The picture window changed its size (the operator dragged its edge): the
+// camera window lays itself out around it.
+constexpr WPARAM SteadyPictureSized = 101;
 
 // Shows the composed picture or the capture window's display, whichever the
 // settings ask for now; at once, without closing the window. Host's thread.
@@ -24,10 +27,16 @@ void ApplyPictureDisplay(HWND cameraWindow);
 // new size and place).
 bool PausePictureDisplay();
 // Before the capture window goes: the callback off, the picture window
-// destroyed.
+// destroyed; the next opening tries the stored choice again.
 void EndSteadyPicture();
 
-// Commands 2605 and 2610-2612.
+// The picture window while the composed picture is on, else null.
+HWND SteadyPictureWindow();
+// Whether frames that did not come hold the composed picture off in this
+// opening (the stored choice still asks for it).
+bool PictureDisplayHeldOff();
+
+// Commands 2605 and 2610-2613.
 void OnSteadyPictureCommand(HWND cameraWindow);
 void OnZoomCommand(HWND cameraWindow, int zoom);
 // WM_STEADY_PICTURE: the first frame shows the picture window; a failure

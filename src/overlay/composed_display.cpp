@@ -124,31 +124,49 @@ RECT VisiblePart() {
   return part;
 }
 
-// The frame into `part` of the shown picture, magnified around the
-// crosshair's centre when zoomed. Repeated rows of a magnification are
-// copied whole.
-void Compose(const OverlayArea& area, const RECT& part) {
+// The view of the frame the picture window shows now: its size and the
+// crosshair's place decide it.
+PictureView CurrentView(const OverlayArea& area) {
+  RECT outer = {}, client = {};
+  if (state.window) {
+    GetWindowRect(state.window, &outer);
+    GetClientRect(state.window, &client);
+  }
+  return MakePictureView(state.zoom, state.frame.width, state.frame.height, area.width / 2, area.height / 2,
+                         outer.right - outer.left, outer.bottom - outer.top, client.right, client.bottom);
+}
+
+// The shown picture at the view's size; a new size starts it afresh.
+bool FitShownPicture(const PictureView& view) {
+  if (state.shown.dc && state.shown.width == view.width && state.shown.height == view.height) return true;
+  state.composed = false;
+  SetRectEmpty(&state.composedPart);
+  return view.width > 0 && view.height > 0 && state.shown.Make(view.width, view.height, 32);
+}
+
+// The frame into `part` of the shown picture, as the view shows it. Repeated
+// rows of a magnification are copied whole.
+void Compose(const PictureView& view, const RECT& part) {
   const Picture& from = state.frame;
   const Picture& to = state.shown;
   const LONG width = part.right - part.left;
   if (width <= 0 || part.bottom <= part.top) return;
   const int32_t* columns = nullptr;
-  if (state.zoom > 1) {
-    const int32_t cx = area.width / 2;
+  if (!view.identity) {
     state.columns.resize(size_t(to.width));
-    for (LONG x = part.left; x < part.right; ++x)
-      state.columns[size_t(x)] = ZoomedSource(x, cx, state.zoom, from.width);
+    for (LONG x = part.left; x < part.right; ++x) state.columns[size_t(x)] = ViewSource(view.x, x);
     columns = state.columns.data() + part.left;
   }
   const size_t fromOffset = columns ? 0 : size_t(part.left) * size_t(from.bitsPerPixel / 8);
-  const int32_t cy = area.height / 2;
-  LONG lastSource = -1;
+  LONG lastSource = -2;
   const uint32_t* lastRow = nullptr;
   for (LONG y = part.top; y < part.bottom; ++y) {
-    const LONG sy = state.zoom > 1 ? ZoomedSource(y, cy, state.zoom, from.height) : y;
+    const LONG sy = view.identity ? y : ViewSource(view.y, y);
     uint32_t* out = reinterpret_cast<uint32_t*>(to.Row(y)) + part.left;
     if (sy == lastSource && lastRow)
       memcpy(out, lastRow, size_t(width) * 4);
+    else if (sy < 0)
+      memset(out, 0, size_t(width) * 4);
     else
       ComposeRow(from.Row(sy) + fromOffset, from.bitsPerPixel, columns, out, width);
     lastSource = sy;
@@ -156,10 +174,12 @@ void Compose(const OverlayArea& area, const RECT& part) {
   }
 }
 
-// Frame and overlay into `part` of the shown picture.
-void ComposePart(const OverlayArea& area, const RECT& part, OverlayPainter paint, const void* context) {
-  Compose(area, part);
-  paint(state.shown.dc, context);
+// Frame and overlay into `part` of the shown picture; the crosshair and the
+// circle are drawn where the view shows the crosshair's frame pixel.
+void ComposePart(const PictureView& view, const RECT& part, OverlayPainter paint, const void* context) {
+  Compose(view, part);
+  const POINT shift = {view.x.shownCentre - view.x.frameCentre, view.y.shownCentre - view.y.frameCentre};
+  paint(state.shown.dc, shift, context);
   GdiFlush();
   state.composedPart = part;
   state.composed = true;
@@ -196,7 +216,7 @@ ComposedStart StartComposedDisplay(HWND pictureWindow, const void* format, size_
   const LONG width = h.biWidth, height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
   if (width <= 0 || height <= 0 || width > MaxSide || height > MaxSide ||
       !state.frame.Make(width, height, FramePictureBits(h.biCompression, h.biBitCount)) ||
-      !state.shown.Make(width, height, 32)) {
+      !state.shown.Make(width, height, 32)) {  // the view may size it anew at the first pass
     StopLocked();
     return ComposedStart::NoMemory;
   }
@@ -275,7 +295,9 @@ bool NoteComposedGrab(LONG countBefore) {
 
 void ComposeAndShow(const OverlayArea& area, OverlayPainter paint, const void* context) {
   if (!state.on || !state.hasFrame) return;
-  ComposePart(area, VisiblePart(), paint, context);
+  const PictureView view = CurrentView(area);
+  if (!FitShownPicture(view)) return;
+  ComposePart(view, VisiblePart(), paint, context);
   if (state.windowDc) Show(state.windowDc);
 }
 
@@ -299,9 +321,11 @@ size_t ComposedPictureBytes() {
 bool CopyComposedPicture(BITMAPINFOHEADER* header, void* bits, size_t bytes, const OverlayArea& area,
                          OverlayPainter paint, const void* context) {
   if (!state.on || !state.composed) return false;
+  const PictureView view = CurrentView(area);
+  if (!FitShownPicture(view)) return false;
   const RECT whole = {0, 0, state.shown.width, state.shown.height};
   if (!EqualRect(&state.composedPart, &whole)) {
-    ComposePart(area, whole, paint, context);
+    ComposePart(view, whole, paint, context);
     if (state.windowDc) Show(state.windowDc);
   }
   const size_t stride = CopyStride(state.shown.width);

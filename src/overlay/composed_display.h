@@ -35,10 +35,13 @@ LONG ComposedFrameCount();
 bool NoteComposedGrab(LONG countBefore);
 
 // Draws the overlay into a device context whose origin stands for the
-// capture window's client origin.
-typedef void (*OverlayPainter)(HDC dc, const void* context);
-// Frame, magnification around the centre of `area` and the overlay (drawn
-// by `paint`) into the display picture, then one blit into the picture
+// capture window's client origin, crosshair and circle moved by `shift`
+// (where the view shows the crosshair's frame pixel), the read-out in its
+// place.
+typedef void (*OverlayPainter)(HDC dc, POINT shift, const void* context);
+// Frame and overlay (drawn by `paint`) into the display picture as the view
+// shows them (MakePictureView: the zoom, the crosshair at the centre of
+// `area`, the picture window's size), then one blit into the picture
 // window; under the painter's lock, which the caller holds. Only the part
 // of the picture the window shows is composed. Nothing before the first
 // frame.

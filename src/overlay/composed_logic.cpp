@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-int EffectiveZoom(int32_t stored) { return stored == 2 || stored == 4 ? int(stored) : 1; }
+int EffectiveZoom(int32_t stored) { return stored == 2 || stored == 4 || stored == ZoomFit ? int(stored) : 1; }
 
-bool ComposedPictureWanted(int32_t steady, int32_t storedZoom) { return steady != 0 || EffectiveZoom(storedZoom) > 1; }
+bool ComposedPictureWanted(int32_t steady, int32_t storedZoom) { return steady != 0 || EffectiveZoom(storedZoom) != 1; }
 
 int32_t ZoomedSource(int32_t at, int32_t centre, int zoom, int32_t size) {
   if (size <= 0) return 0;
@@ -17,6 +17,71 @@ int32_t ZoomedSource(int32_t at, int32_t centre, int zoom, int32_t size) {
   if (source < 0) source = 0;
   if (source > size - 1) source = size - 1;
   return int32_t(source);
+}
+
+namespace {
+
+int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+int32_t Clamp(int64_t v, int64_t lo, int64_t hi) { return int32_t(v < lo ? lo : v > hi ? hi : v); }
+
+// A magnified (or 1x) axis: the crosshair stays where it is while the window
+// holds the whole frame; in a smaller window it goes to the middle, as far as
+// the frame's edges let it.
+ViewAxis ZoomAxis(int zoom, int32_t frame, int32_t centre, int32_t window, int32_t client) {
+  ViewAxis a = {centre, centre, zoom, 1, frame, false, 0};
+  if (window < frame && client > 0) {
+    const int64_t lo = int64_t(client) - int64_t(frame - centre) * zoom;
+    const int64_t hi = int64_t(centre) * zoom;
+    a.shownCentre = Clamp(client / 2, lo, hi);
+  }
+  return a;
+}
+
+// A fitted axis: frame pixel c's middle lies at offset + (c + 1/2) num / den.
+ViewAxis FitAxis(int32_t frame, int32_t centre, int32_t client, int32_t num, int32_t den) {
+  const int64_t fitted = int64_t(frame) * num / den;
+  const int64_t offset = (int64_t(client) - fitted) / 2;
+  const int64_t shown = offset + FloorDiv((2 * int64_t(centre) + 1) * num, 2 * int64_t(den));
+  return {centre, int32_t(shown), num, den, frame, true, int32_t(offset)};
+}
+
+}  // namespace
+
+PictureView MakePictureView(int zoom, int32_t frameWidth, int32_t frameHeight, int32_t centreX, int32_t centreY,
+                            int32_t windowWidth, int32_t windowHeight, int32_t clientWidth, int32_t clientHeight) {
+  PictureView v = {};
+  if (frameWidth <= 0 || frameHeight <= 0) return v;
+  if (clientWidth < 1) clientWidth = 1;
+  if (clientHeight < 1) clientHeight = 1;
+  if (zoom == ZoomFit) {
+    // The smaller of the two scales, as a fraction, so that both axes agree.
+    int32_t num = clientWidth, den = frameWidth;
+    if (int64_t(clientHeight) * frameWidth < int64_t(clientWidth) * frameHeight) num = clientHeight, den = frameHeight;
+    v.x = FitAxis(frameWidth, centreX, clientWidth, num, den);
+    v.y = FitAxis(frameHeight, centreY, clientHeight, num, den);
+    v.width = clientWidth;
+    v.height = clientHeight;
+    return v;
+  }
+  if (zoom < 1) zoom = 1;
+  v.x = ZoomAxis(zoom, frameWidth, centreX, windowWidth, clientWidth);
+  v.y = ZoomAxis(zoom, frameHeight, centreY, windowHeight, clientHeight);
+  const bool whole = windowWidth >= frameWidth && windowHeight >= frameHeight;
+  v.width = whole ? frameWidth : clientWidth;
+  v.height = whole ? frameHeight : clientHeight;
+  v.identity = zoom == 1 && v.x.shownCentre == v.x.frameCentre && v.y.shownCentre == v.y.frameCentre;
+  return v;
+}
+
+int32_t ViewSource(const ViewAxis& a, int32_t at) {
+  if (a.frameSize <= 0 || a.num <= 0 || a.den <= 0) return 0;
+  if (a.fit) {
+    // The frame pixel under the middle of shown pixel `at`.
+    const int64_t source = FloorDiv((2 * (int64_t(at) - a.offset) + 1) * a.den, 2 * int64_t(a.num));
+    return source < 0 || source >= a.frameSize ? -1 : int32_t(source);
+  }
+  return Clamp(a.frameCentre + FloorDiv(int64_t(at) - a.shownCentre, a.num), 0, a.frameSize - 1);
 }
 
 int FramePictureBits(uint32_t compression, int driverBits) {
@@ -36,11 +101,15 @@ void ComposeRow(const unsigned char* in, int frameBits, const int32_t* columns, 
       return;
     }
     const uint32_t* pixels = reinterpret_cast<const uint32_t*>(in);
-    for (int32_t x = 0; x < width; ++x) out[x] = pixels[columns[x]];
+    for (int32_t x = 0; x < width; ++x) out[x] = columns[x] < 0 ? 0 : pixels[columns[x]];
     return;
   }
   if (columns) {
     for (int32_t x = 0; x < width; ++x) {
+      if (columns[x] < 0) {
+        out[x] = 0;
+        continue;
+      }
       const unsigned char* p = in + size_t(columns[x]) * 3;
       out[x] = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
     }

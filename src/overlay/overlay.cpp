@@ -82,9 +82,18 @@ OverlayArea CurrentOverlayArea(const OverlayCanvas& canvas) {
 }
 
 void DrawOverlayInto(const OverlayCanvas& canvas, HDC dc, const OverlayArea& area,
-                     const ReadoutPositions* readout) {
+                     const ReadoutPositions* readout, POINT shift) {
   if (readout) DrawReadoutLines(canvas, dc, *readout);
+  if (shift.x == 0 && shift.y == 0) {
+    DrawCrosshairAndCircle(dc, area);
+    return;
+  }
+  // The read-out stays in its corner; crosshair and circle go where the
+  // picture shows their frame point.
+  POINT old;
+  OffsetViewportOrgEx(dc, shift.x, shift.y, &old);
   DrawCrosshairAndCircle(dc, area);
+  SetViewportOrgEx(dc, old.x, old.y, nullptr);
 }
 
 void DeleteOverlayObjects() {
@@ -101,9 +110,9 @@ struct ComposedOverlay {
   const ReadoutPositions* readout;
 };
 
-void PaintComposedOverlay(HDC dc, const void* context) {
+void PaintComposedOverlay(HDC dc, POINT shift, const void* context) {
   const ComposedOverlay& o = *static_cast<const ComposedOverlay*>(context);
-  DrawOverlayInto(*o.canvas, dc, o.area, o.readout);
+  DrawOverlayInto(*o.canvas, dc, o.area, o.readout, shift);
 }
 
 }  // namespace

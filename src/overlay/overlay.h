@@ -42,10 +42,12 @@ OverlayArea CurrentOverlayArea(const OverlayCanvas& canvas);
 // device context whose origin stands for the capture window's client origin
 // (the window's own, or a picture of the frame in memory): the read-out's
 // lines first when `readout` is given, then crosshair and circle, centred in
-// `area`. Under the lock `canvas` holds; the read-out's positions are read
-// before the lock is taken (ReadReadoutPositions).
+// `area` and moved by `shift` (a magnified or fitted picture shows the
+// crosshair's frame point elsewhere). Under the lock `canvas` holds; the
+// read-out's positions are read before the lock is taken
+// (ReadReadoutPositions).
 void DrawOverlayInto(const OverlayCanvas& canvas, HDC dc, const OverlayArea& area,
-                     const ReadoutPositions* readout);
+                     const ReadoutPositions* readout, POINT shift = POINT{0, 0});
 
 // A colour group changed: its pen and swatch brush are replaced by ones in
 // the new colour. Whether both could be made.

@@ -83,6 +83,11 @@ const TextPair TextTable[TextCount] = {
     {"Das ruhige Bild wurde abgeschaltet; das Fenster zeigt das Kamerabild wie gewohnt.",
      "The steady picture was switched off; the window shows the camera's picture as usual."},
     {"Die Kamera \xFC" "bergibt ihre Bilder nicht.", "The camera does not hand over its frames."},
+    {"Einpassen", "Fit"},
+    {"Das ruhige Bild wurde bis zum n\xE4" "chsten \xD6" "ffnen des Fensters abgeschaltet; das Fenster zeigt das "
+     "Kamerabild wie gewohnt.",
+     "The steady picture was switched off until the window is opened again; the window shows the camera's picture "
+     "as usual."},
 };
 
 const char* Text(TextId id) {

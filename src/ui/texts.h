@@ -85,6 +85,8 @@ enum TextId {
   TxtZoom4x,
   TxtSteadyPictureOff,
   TxtCameraDeliversNoFrames,
+  TxtZoomFit,
+  TxtSteadyPictureOffThisOpening,
   TextCount
 };
 

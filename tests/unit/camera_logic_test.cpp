@@ -104,11 +104,90 @@ TEST(CameraLogic, BrokenCheckBoxSitsBelowThePicture) {
       // a large picture: the window grows by what is missing
       {{10, 0, 1290, 960}, 595, 625, 16, true, 625 + 385, 10, 962},
   };
+  // A window the screen kept short: the box inside, over the picture.
+  EXPECT_EQ(BrokenBoxTopInside(482, 16, 595), 482);
+  EXPECT_EQ(BrokenBoxTopInside(482, 16, 500), 482);
+  EXPECT_EQ(BrokenBoxTopInside(1082, 16, 1065), 1047);
+  EXPECT_EQ(BrokenBoxTopInside(1082, 16, 10), 0);
   for (auto& c : cases) {
     BrokenBoxPlace p = PlaceBrokenBox(c.preview, c.clientHeight, c.windowHeight, c.boxHeight);
     EXPECT_EQ(p.growWindow, c.grow);
     EXPECT_EQ(p.windowHeight, c.newWindowHeight);
     EXPECT_EQ(p.x, c.x);
     EXPECT_EQ(p.y, c.y);
+  }
+}
+
+// The template of 608 x 366 dialog units at 1.5 x 1.625 pixels a unit: the
+// picture area ends at 675, the client is 912 x 595; a sizing frame and
+// caption of 8 x 31 pixels; 20 pixels below the picture for the box.
+static const LayoutFrame Template = {675, 912, 595, 8, 31, 20};
+
+TEST(CameraLogic, ControlColumnBesideThePicture) {
+  const struct {
+    const char* what;
+    PixelRect picture;
+    int32_t clientWidth, clientHeight, workWidth;
+    WindowLayout expected;
+  } rows[] = {
+      // Pictures that fit change nothing, whatever size the window has.
+      {"640x480", {0, 0, 640, 480}, 912, 595, 1920, {0, false, 912, 595}},
+      {"exactly the area", {0, 0, 675, 480}, 912, 595, 1920, {0, false, 912, 595}},
+      {"stored small window", {0, 0, 640, 480}, 500, 300, 1920, {0, false, 500, 300}},
+      // Wider: the column moves by as much, the window widens by as much.
+      {"800x600", {0, 0, 800, 600}, 912, 595, 1920, {125, false, 1037, 620}},
+      {"1280x720", {0, 0, 1280, 720}, 912, 595, 1920, {605, false, 1517, 740}},
+      {"stored wide window", {0, 0, 1280, 720}, 1600, 800, 1920, {605, false, 1600, 800}},
+      // Too wide for the work area: the window takes its width, the column
+      // stands at its right edge over the picture.
+      {"1920x1080", {0, 0, 1920, 1080}, 912, 595, 1920, {1000, true, 1912, 1100}},
+      {"narrow work area", {0, 0, 1280, 720}, 912, 595, 1024, {104, true, 1016, 740}},
+      {"work area below the template", {0, 0, 1280, 720}, 912, 595, 800, {0, true, 912, 740}},
+  };
+  for (const auto& r : rows) {
+    const WindowLayout got = LayOutCameraWindow(r.picture, r.clientWidth, r.clientHeight, Template, r.workWidth);
+    EXPECT_EQ(got.shift, r.expected.shift) << r.what;
+    EXPECT_EQ(got.overPicture, r.expected.overPicture) << r.what;
+    EXPECT_EQ(got.clientWidth, r.expected.clientWidth) << r.what;
+    EXPECT_EQ(got.clientHeight, r.expected.clientHeight) << r.what;
+  }
+}
+
+TEST(CameraLogic, PictureSizedForTheWorkArea) {
+  const struct {
+    PictureSize frame;
+    int32_t workWidth, workHeight;
+    PictureSize expected;
+  } rows[] = {
+      {{640, 480}, 1920, 1080, {640, 480}},
+      {{1280, 720}, 1920, 1080, {1280, 720}},
+      // 1920 - 8 - (912 - 675) wide, 1080 - 31 - 20 high
+      {{1920, 1080}, 1920, 1080, {1675, 1029}},
+      {{1920, 1080}, 1024, 768, {779, 717}},
+      {{1920, 1080}, 100, 50, {MinPictureSide, MinPictureSide}},
+  };
+  for (const auto& r : rows) {
+    const PictureSize got = PictureSizeForWorkArea(r.frame, Template, r.workWidth, r.workHeight);
+    EXPECT_EQ(got.width, r.expected.width) << r.frame.width << "x" << r.frame.height << " in " << r.workWidth;
+    EXPECT_EQ(got.height, r.expected.height) << r.frame.width << "x" << r.frame.height << " in " << r.workWidth;
+  }
+}
+
+TEST(CameraLogic, WindowKeptInsideTheWorkArea) {
+  const PixelRect work = {0, 0, 1920, 1050};
+  const struct {
+    PixelRect window, expected;
+  } rows[] = {
+      {{500, 200, 1400, 800}, {500, 200, 1400, 800}},  // inside: stays
+      {{500, 200, 2420, 1300}, {0, 0, 1920, 1100}},    // too large: left and top edges inside
+      {{1500, 600, 2400, 1200}, {1020, 450, 1920, 1050}},
+      {{-300, -20, 600, 500}, {0, 0, 900, 520}},
+  };
+  for (const auto& r : rows) {
+    const PixelRect got = KeepInsideWorkArea(r.window, work);
+    EXPECT_EQ(got.left, r.expected.left);
+    EXPECT_EQ(got.top, r.expected.top);
+    EXPECT_EQ(got.right, r.expected.right);
+    EXPECT_EQ(got.bottom, r.expected.bottom);
   }
 }

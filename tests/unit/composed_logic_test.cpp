@@ -2,23 +2,109 @@
 
 #include <gtest/gtest.h>
 
-// Only 2 and 4 magnify; every other stored value shows the frame as it is.
+#include <cstdlib>
+
+// Only 2 and 4 magnify and 0 fits the frame in; every other stored value
+// shows the frame as it is.
 TEST(ComposedLogic, ZoomFromStoredValue) {
   const struct {
     int32_t stored;
     int zoom;
-  } rows[] = {{1, 1}, {2, 2}, {4, 4}, {0, 1}, {3, 1}, {8, 1}, {-2, 1}, {INT32_MIN, 1}, {INT32_MAX, 1}};
+  } rows[] = {{1, 1}, {2, 2}, {4, 4}, {0, ZoomFit}, {3, 1}, {8, 1}, {-2, 1}, {INT32_MIN, 1}, {INT32_MAX, 1}};
   for (const auto& r : rows) EXPECT_EQ(EffectiveZoom(r.stored), r.zoom) << r.stored;
 }
 
 TEST(ComposedLogic, ComposedWhenSteadyOrZoomed) {
-  EXPECT_FALSE(ComposedPictureWanted(0, 0));  // both values missing
-  EXPECT_FALSE(ComposedPictureWanted(0, 1));
+  EXPECT_FALSE(ComposedPictureWanted(0, 1));  // both values missing
   EXPECT_FALSE(ComposedPictureWanted(0, 3));  // a bad zoom is 1
   EXPECT_TRUE(ComposedPictureWanted(1, 1));
   EXPECT_TRUE(ComposedPictureWanted(7, 0));
   EXPECT_TRUE(ComposedPictureWanted(0, 2));
   EXPECT_TRUE(ComposedPictureWanted(0, 4));
+  EXPECT_TRUE(ComposedPictureWanted(0, ZoomFit));
+}
+
+// The view of a frame in windows of several sizes: the shown picture's size,
+// where the crosshair is shown, and which frame pixels some shown pixels show.
+TEST(ComposedLogic, PictureViewsInWindowsOfEverySize) {
+  const struct {
+    const char* what;
+    int zoom;
+    int32_t frameW, frameH, cx, cy, windowW, windowH, clientW, clientH;
+    int32_t width, height, shownX, shownY;
+    bool identity;
+    int32_t at[3], sourceX[3];  // along x
+  } rows[] = {
+      // A window of the frame's size shows it as the capture window does.
+      {"640 at 1x", 1, 640, 480, 320, 240, 640, 480, 632, 472, 640, 480, 320, 240, true, {0, 320, 631}, {0, 320, 631}},
+      {"640 at 2x", 2, 640, 480, 320, 240, 640, 480, 632, 472, 640, 480, 320, 240, false, {0, 320, 322}, {160, 320, 321}},
+      // The crosshair where a window narrower than the frame puts it (window
+      // relative): magnified around it, not around the frame's middle.
+      {"off-centre at 2x", 2, 640, 480, 200, 240, 640, 480, 632, 472, 640, 480, 200, 240, false, {0, 200, 203}, {100, 200, 201}},
+      // A window smaller than the frame: the crosshair in its middle.
+      {"1080p at 1x, smaller", 1, 1920, 1080, 960, 540, 1500, 900, 1492, 892, 1492, 892, 746, 446, false,
+       {0, 746, 1491}, {214, 960, 1705}},
+      {"1080p at 4x, smaller", 4, 1920, 1080, 960, 540, 1500, 900, 1492, 892, 1492, 892, 746, 446, false,
+       {0, 746, 750}, {773, 960, 961}},
+      // ... as far as the frame's edge lets it.
+      {"crosshair near the edge", 1, 1920, 1080, 100, 540, 1500, 900, 1492, 892, 1492, 892, 100, 446, false,
+       {0, 100, 1491}, {0, 100, 1491}},
+      {"crosshair near the far edge", 1, 1920, 1080, 1900, 540, 1500, 900, 1492, 892, 1492, 892, 1472, 446, false,
+       {0, 1472, 1491}, {428, 1900, 1919}},
+      // Fit: half the size exactly, then one that leaves bars above and below.
+      {"fit by half", ZoomFit, 1920, 1080, 960, 540, 968, 548, 960, 540, 960, 540, 480, 270, false,
+       {0, 480, 959}, {1, 961, 1919}},
+      {"fit with bars", ZoomFit, 1920, 1080, 960, 540, 1008, 1008, 1000, 1000, 1000, 1000, 500, 500, false,
+       {0, 500, 999}, {0, 960, 1919}},
+      // Fit also enlarges a frame smaller than the picture.
+      {"fit enlarged", ZoomFit, 320, 240, 160, 120, 648, 488, 640, 480, 640, 480, 321, 241, false,
+       {0, 321, 639}, {0, 160, 319}},
+  };
+  for (const auto& r : rows) {
+    const PictureView v =
+        MakePictureView(r.zoom, r.frameW, r.frameH, r.cx, r.cy, r.windowW, r.windowH, r.clientW, r.clientH);
+    EXPECT_EQ(v.width, r.width) << r.what;
+    EXPECT_EQ(v.height, r.height) << r.what;
+    EXPECT_EQ(v.x.shownCentre, r.shownX) << r.what;
+    EXPECT_EQ(v.y.shownCentre, r.shownY) << r.what;
+    EXPECT_EQ(v.identity, r.identity) << r.what;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(ViewSource(v.x, r.at[i]), r.sourceX[i]) << r.what << ", at " << r.at[i];
+  }
+}
+
+// Wherever the crosshair is, the shown pixel it is drawn on shows its frame
+// pixel (fitted: one of the frame pixels that shown pixel covers), a smaller
+// window shows only frame pixels (nothing repeated at the edges), and a
+// fitted frame is black only outside it.
+TEST(ComposedLogic, CrosshairKeepsItsFramePixel) {
+  const int zooms[] = {1, 2, 4, ZoomFit};
+  for (int zoom : zooms) {
+    for (int32_t cx = 0; cx < 1920; cx += 37) {
+      const PictureView v = MakePictureView(zoom, 1920, 1080, cx, 540, 1300, 800, 1292, 792);
+      const int32_t source = ViewSource(v.x, v.x.shownCentre);
+      const int32_t tolerance = zoom == ZoomFit ? (1920 + 1291) / 1292 : 0;
+      EXPECT_LE(std::abs(source - cx), tolerance) << "zoom " << zoom << ", crosshair at " << cx;
+      if (zoom == 1) {
+        EXPECT_EQ(ViewSource(v.x, 1291) - ViewSource(v.x, 0), 1291) << "crosshair at " << cx;
+      }
+    }
+  }
+  // A fitted frame: its rows from the first to the last, none left out
+  // between, and bars of equal height (within a row) above and below.
+  const PictureView fit = MakePictureView(ZoomFit, 1920, 1080, 960, 540, 1300, 1300, 1292, 1292);
+  int32_t first = -1, last = -1, previous = -1;
+  for (int32_t y = 0; y < fit.height; ++y) {
+    const int32_t source = ViewSource(fit.y, y);
+    if (source < 0) continue;
+    if (first < 0) first = y;
+    EXPECT_TRUE(previous < 0 || source == previous + 1 || source == previous + 2) << "row " << y;
+    EXPECT_TRUE(last < 0 || last == y - 1) << "row " << y;
+    previous = source;
+    last = y;
+  }
+  EXPECT_EQ(ViewSource(fit.y, first), 0);
+  EXPECT_EQ(previous, 1079);
+  EXPECT_LE(std::abs(first - (fit.height - 1 - last)), 1);
 }
 
 // The centre keeps its frame pixel; each frame pixel covers `zoom` picture
@@ -83,7 +169,7 @@ TEST(ComposedLogic, ComposedRowsFromBothFrameDepths) {
   // Three pixels: blue, green, red bytes of (1, 2, 3), (4, 5, 6), (7, 8, 9).
   const unsigned char row24[] = {3, 2, 1, 6, 5, 4, 9, 8, 7, 0xEE, 0xEE, 0xEE};
   const unsigned char row32[] = {3, 2, 1, 0, 6, 5, 4, 0, 9, 8, 7, 0};
-  const int32_t columns[] = {1, 1, 2, 0};
+  const int32_t columns[] = {1, -1, 2, 0};
   const struct {
     const unsigned char* in;
     int bits;
@@ -93,8 +179,8 @@ TEST(ComposedLogic, ComposedRowsFromBothFrameDepths) {
   } rows[] = {
       {row24, 24, nullptr, 3, {0x010203, 0x040506, 0x070809, 0xDEAD}},
       {row32, 32, nullptr, 3, {0x010203, 0x040506, 0x070809, 0xDEAD}},
-      {row24, 24, columns, 4, {0x040506, 0x040506, 0x070809, 0x010203}},
-      {row32, 32, columns, 4, {0x040506, 0x040506, 0x070809, 0x010203}},
+      {row24, 24, columns, 4, {0x040506, 0, 0x070809, 0x010203}},
+      {row32, 32, columns, 4, {0x040506, 0, 0x070809, 0x010203}},
   };
   for (const auto& r : rows) {
     uint32_t out[4] = {0xDEAD, 0xDEAD, 0xDEAD, 0xDEAD};

@@ -101,6 +101,12 @@ TEST(Texts, EveryPairByteForByte) {
       {TxtSteadyPictureOff, "Das ruhige Bild wurde abgeschaltet; das Fenster zeigt das Kamerabild wie gewohnt.",
        "The steady picture was switched off; the window shows the camera's picture as usual."},
       {TxtCameraDeliversNoFrames, "Die Kamera \xFC" "bergibt ihre Bilder nicht.", "The camera does not hand over its frames."},
+      {TxtZoomFit, "Einpassen", "Fit"},
+      {TxtSteadyPictureOffThisOpening,
+       "Das ruhige Bild wurde bis zum n\xE4" "chsten \xD6" "ffnen des Fensters abgeschaltet; das Fenster zeigt das "
+       "Kamerabild wie gewohnt.",
+       "The steady picture was switched off until the window is opened again; the window shows the camera's picture "
+       "as usual."},
   };
   ASSERT_EQ(sizeof rows / sizeof rows[0], size_t(TextCount));
   EXPECT_EQ(LanguageIndex, 0) << "German at load";

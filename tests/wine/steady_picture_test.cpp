@@ -117,19 +117,24 @@ class SteadyPicture : public PluginTest {
     simhost::PumpMessages(60);
   }
 
-  // The composed picture stands in the capture window's place, the capture
-  // window hidden.
+  // The composed picture stands in the capture window's place, with the
+  // same sizing border, the capture window hidden.
   ::testing::AssertionResult Composed() {
     HWND picture = PictureWindow();
     if (!picture || !IsWindowVisible(picture)) return ::testing::AssertionFailure() << "no picture window shown";
     if (IsWindowVisible(w_.capture)) return ::testing::AssertionFailure() << "the capture window is still shown";
-    RECT p, c;
+    if (!(GetWindowLongA(picture, GWL_STYLE) & WS_THICKFRAME))
+      return ::testing::AssertionFailure() << "the picture window has no sizing border";
+    RECT p, c, pc, cc;
     GetWindowRect(picture, &p);
-    GetClientRect(w_.capture, &c);
-    POINT origin = {0, 0};
-    ClientToScreen(w_.capture, &origin);
-    if (p.left != origin.x || p.top != origin.y || p.right - p.left != c.right || p.bottom - p.top != c.bottom)
-      return ::testing::AssertionFailure() << "the picture window is not at the capture window's client area";
+    GetWindowRect(w_.capture, &c);
+    GetClientRect(picture, &pc);
+    GetClientRect(w_.capture, &cc);
+    POINT po = {0, 0}, co = {0, 0};
+    ClientToScreen(picture, &po);
+    ClientToScreen(w_.capture, &co);
+    if (!EqualRect(&p, &c) || !EqualRect(&pc, &cc) || po.x != co.x || po.y != co.y)
+      return ::testing::AssertionFailure() << "the picture window is not at the capture window's place";
     return ::testing::AssertionSuccess();
   }
   // The capture window's own display, as without the composed picture.
@@ -157,12 +162,12 @@ TEST_F(SteadyPicture, MissingValuesChangeNothing) {
   EXPECT_TRUE(BoxesShown({}));
 }
 
-// A stored zoom other than 1, 2 or 4 is 1; stored 0s are the plain display.
+// A stored zoom other than 0 (fit), 1, 2 or 4 is 1.
 TEST_F(SteadyPicture, StoredValuesAsTheWindowTakesThem) {
   const struct {
     DWORD steady, zoom;
     bool composed;
-  } rows[] = {{0, 1, false}, {0, 3, false}, {0, 0, false}, {0, 2, true}, {0, 4, true}, {1, 7, true}, {1, 1, true}};
+  } rows[] = {{0, 1, false}, {0, 3, false}, {0, 0, true}, {0, 2, true}, {0, 4, true}, {1, 7, true}, {1, 1, true}};
   for (const auto& r : rows) {
     SCOPED_TRACE("steady " + std::to_string(r.steady) + " zoom " + std::to_string(r.zoom));
     reg::WriteDword("Steady picture", r.steady);
@@ -389,8 +394,9 @@ TEST_F(SteadyPicture, MenuItemsAndTheirChecks) {
   EXPECT_TRUE(SameSequence(menuTail(seen), {separator,
                                             {IDM_STEADY_PICTURE, "Steady picture", false, false},
                                             {MenuSubmenu, "Zoom", false, false}}));
-  ASSERT_EQ(seen.items.back().submenu.size(), 3u);
-  EXPECT_TRUE(SameSequence(seen.items.back().submenu, std::vector<MenuItemRow>{{IDM_ZOOM_1X, "1x", false, true},
+  ASSERT_EQ(seen.items.back().submenu.size(), 4u);
+  EXPECT_TRUE(SameSequence(seen.items.back().submenu, std::vector<MenuItemRow>{{IDM_ZOOM_FIT, "Fit", false, false},
+                                                       {IDM_ZOOM_1X, "1x", false, true},
                                                        {IDM_ZOOM_2X, "2x", false, false},
                                                        {IDM_ZOOM_4X, "4x", false, false}}));
   EXPECT_TRUE(Composed());
@@ -403,7 +409,8 @@ TEST_F(SteadyPicture, MenuItemsAndTheirChecks) {
   EXPECT_TRUE(SameSequence(menuTail(seen), {separator,
                                             {IDM_STEADY_PICTURE, "Steady picture", false, true},
                                             {MenuSubmenu, "Zoom", false, false}}));
-  EXPECT_TRUE(SameSequence(seen.items.back().submenu, std::vector<MenuItemRow>{{IDM_ZOOM_1X, "1x", false, false},
+  EXPECT_TRUE(SameSequence(seen.items.back().submenu, std::vector<MenuItemRow>{{IDM_ZOOM_FIT, "Fit", false, false},
+                                                       {IDM_ZOOM_1X, "1x", false, false},
                                                        {IDM_ZOOM_2X, "2x", false, true},
                                                        {IDM_ZOOM_4X, "4x", false, false}}));
   // Steady off, zoomed still: composed; zoom 1: plain.
@@ -435,14 +442,24 @@ TEST_F(SteadyPicture, SwitchedWhileTicking) {
 }
 
 // A frame nobody can draw and a driver that never calls back: the capture
-// window's display at once, one box, both settings off and stored; later
-// passes show no second box.
+// window's display at once and one box; later passes show no second box.
+// A frame nobody can draw switches both settings off (stored); frames that
+// did not come hold the picture off for this opening only: the stored
+// choice stays, the menu shows what the window does, and the next opening
+// tries again.
 TEST_F(SteadyPicture, FailuresGoBackToThePlainDisplayWithOneBox) {
   const struct {
     int delivery;
+    const char* off;
     const char* why;
-  } rows[] = {{SimCamDeliverUndrawable, "The camera's frame could not be drawn."},
-              {SimCamDeliverNothing, "The camera does not hand over its frames."}};
+    DWORD steady, zoom;  // stored afterwards
+  } rows[] = {{SimCamDeliverUndrawable,
+               "The steady picture was switched off; the window shows the camera's picture as usual.",
+               "The camera's frame could not be drawn.", 0, 1},
+              {SimCamDeliverNothing,
+               "The steady picture was switched off until the window is opened again; the window shows the "
+               "camera's picture as usual.",
+               "The camera does not hand over its frames.", 1, 2}};
   for (const auto& r : rows) {
     SCOPED_TRACE(r.why);
     SimCam().SetFrameDelivery(r.delivery);
@@ -452,23 +469,40 @@ TEST_F(SteadyPicture, FailuresGoBackToThePlainDisplayWithOneBox) {
     Open();
     for (int i = 0; i < MissedFramesAllowed + 3; ++i) Pass();
     EXPECT_TRUE(Plain());
-    EXPECT_TRUE(BoxesShown({{ErrorCaption,
-                             std::string("The steady picture was switched off; the window shows the camera's "
-                                         "picture as usual.\n") + r.why,
-                             BoxIcon::Error, {IDOK}, BoxModality::Application}}));
-    EXPECT_EQ(0u, reg::ReadDword("Steady picture"));
-    EXPECT_EQ(1u, reg::ReadDword("Picture zoom"));
+    EXPECT_TRUE(BoxesShown({{ErrorCaption, std::string(r.off) + "\n" + r.why, BoxIcon::Error, {IDOK},
+                             BoxModality::Application}}));
+    EXPECT_EQ(r.steady, reg::ReadDword("Steady picture"));
+    EXPECT_EQ(r.zoom, reg::ReadDword("Picture zoom"));
     // The capture window shows its frames with the overlay over them.
     EXPECT_TRUE(AnyPixelOfColour(w_.capture, 0, 0, 640, 480, CrosshairColour));
+    // The menu shows what the window does: neither checked but 1x.
+    simhost::PopupMenuSeen seen = simhost::RightClickMenu(w_.capture);
+    ASSERT_TRUE(seen.opened);
+    ASSERT_GE(seen.items.size(), 2u);
+    EXPECT_TRUE(RowMatches(seen.items[seen.items.size() - 2], {IDM_STEADY_PICTURE, "Steady picture", false, false}));
+    EXPECT_TRUE(SameSequence(seen.items.back().submenu, std::vector<MenuItemRow>{{IDM_ZOOM_FIT, "Fit", false, false},
+                                                         {IDM_ZOOM_1X, "1x", false, true},
+                                                         {IDM_ZOOM_2X, "2x", false, false},
+                                                         {IDM_ZOOM_4X, "4x", false, false}}));
     // Switched on again by hand: tried again, said again once.
     boxes::Clear();
     Command(IDM_STEADY_PICTURE);
+    EXPECT_EQ(1u, reg::ReadDword("Steady picture"));
     for (int i = 0; i < MissedFramesAllowed + 1; ++i) Pass();
     EXPECT_TRUE(Plain());
     EXPECT_EQ(1u, boxes::All().size());
     SendCommand(w_.camera, IDC_CLOSE);
     simhost::PumpMessages(20);
   }
+  // A camera that hands its frames over again: the next opening shows the
+  // stored choice.
+  SimCam().SetFrameDelivery(SimCamDeliverFrames);
+  boxes::Clear();
+  Open();
+  Pass();
+  EXPECT_TRUE(Composed());
+  EXPECT_EQ(2u, reg::ReadDword("Picture zoom"));
+  EXPECT_TRUE(BoxesShown({}));
 }
 
 // A new format from the driver's dialog while steady: the composed picture
