@@ -16,8 +16,8 @@
 // The floor's window stands where the plug-in's picture does, so that both
 // show the same part of a frame that is larger than the screen. Beside the
 // plug-in's own display run its steady picture and the steady picture
-// zoomed 2x ("Steady picture", "Picture zoom"), interleaved with the other
-// two; at the end the flicker of a crosshair pixel with and without the
+// zoomed 2x and fitted ("Steady picture", "Picture zoom"), interleaved with
+// the other two; at the end the flicker of a crosshair pixel with and without the
 // steady picture, sampled from another thread every half millisecond.
 // Each figure is the CPU time of this process, of wineserver and of the X
 // server over the measured seconds: the sum over each process's threads of
@@ -267,22 +267,23 @@ void PrintRow(const char* name, const Totals& t) {
          t.served, t.ticks, t.served ? double(t.Total()) / 1e6 / t.served : 0.0);
 }
 
-// The four set-ups at one size and rate, in rounds whose order turns by one
-// each round (floor, plain, steady, zoomed; plain, steady, zoomed, floor;
-// ...), so that slow drifts of the machine's load fall on all alike.
+// The five set-ups at one size and rate, in rounds whose order turns by one
+// each round (floor, plain, steady, zoomed, fit; plain, steady, zoomed, fit,
+// floor; ...), so that slow drifts of the machine's load fall on all alike.
 bool Compare(int width, int height, int rate, double seconds, int delivery = SimCamDeliverFrames) {
   camera.SetFrameDelivery(delivery);
-  PluginSetup plain, steady(1, 1), zoomed(1, 2);
+  PluginSetup plain, steady(1, 1), zoomed(1, 2), fit(1, 0);
   FloorSetup floor;
-  Setup* setups[4] = {&floor, &plain, &steady, &zoomed};
-  const char* const names[4] = {"floor", "plug-in", "steady", "zoom 2x"};
-  Totals totals[4];
-  const int rounds = 4;
+  const int count = 5;
+  Setup* setups[count] = {&floor, &plain, &steady, &zoomed, &fit};
+  const char* const names[count] = {"floor", "plug-in", "steady", "zoom 2x", "fit"};
+  Totals totals[count];
+  const int rounds = count;
   if (!plain.Open(width, height)) return false;  // where the picture stands
   plain.Close();
   for (int r = 0; r < rounds; ++r)
-    for (int k = 0; k < 4; ++k) {
-      const int i = (r + k) % 4;
+    for (int k = 0; k < count; ++k) {
+      const int i = (r + k) % count;
       if (!Round(*setups[i], width, height, rate, seconds / rounds, &totals[i])) {
         printf("%dx%d: a set-up did not open\n", width, height);
         return false;
@@ -296,15 +297,15 @@ bool Compare(int width, int height, int rate, double seconds, int delivery = Sim
     printf("%dx%d open, no ticks%s, %.1f s each (CPU ms)\n", width, height, frames, totals[1].seconds);
   printf("  %-8s %11s %11s %11s %11s %9s  %17s %8s\n", "", PidNames[0], PidNames[1], PidNames[2], "total", "of a core",
          "served / ticks", "ms/pass");
-  for (int i = 0; i < 4; ++i) PrintRow(names[i], totals[i]);
+  for (int i = 0; i < count; ++i) PrintRow(names[i], totals[i]);
   // With ticks, per pass served (a set-up that drops ticks spends less in
   // all); without, in all.
-  double cost[4];
-  for (int i = 0; i < 4; ++i)
+  double cost[count];
+  for (int i = 0; i < count; ++i)
     cost[i] = rate ? (totals[i].served ? double(totals[i].Total()) / double(totals[i].served) : 0.0)
                    : double(totals[i].Total());
-  printf("  %s: plug-in / floor %.3f   steady / plug-in %.3f   zoom 2x / plug-in %.3f\n\n",
-         rate ? "per pass" : "in all", cost[1] / cost[0], cost[2] / cost[1], cost[3] / cost[1]);
+  printf("  %s: plug-in / floor %.3f   steady / plug-in %.3f   zoom 2x / plug-in %.3f   fit / steady %.3f\n\n",
+         rate ? "per pass" : "in all", cost[1] / cost[0], cost[2] / cost[1], cost[3] / cost[1], cost[4] / cost[2]);
   fflush(stdout);
   return true;
 }

@@ -309,6 +309,28 @@ static void JogTo(double x, double y, DWORD ms) {
   simhost::SetDro(801, y);
 }
 
+// A camera of today: its 1280x720 format chosen in the driver's format
+// dialog ("Change"); the controls stand beside the picture.
+static void ShowHdCamera() {
+  SimCamApi cam = LoadSimCamApi();
+  if (!cam.complete) return;
+  simhost::SendPluginMenuCommand();
+  RunFor(800);
+  HWND camera = FindCameraWindow();
+  if (!camera) {
+    printf("demo: no camera window\n");
+    allSaved = false;
+    return;
+  }
+  cam.SetDialogEffect(SimCamDialogSetsFormat, 1280, 720, 0);
+  SendDlgItemMessageA(camera, IDC_VIDEO_FORMAT, BM_CLICK, 0, 0);
+  RunFor(1000);
+  allSaved &= Step("hd-camera", "a 1280x720 camera: the controls stand beside the picture");
+  cam.SetDialogEffect(SimCamDialogKeepsFormat, 0, 0, 0);
+  SendDlgItemMessageA(camera, IDC_CLOSE, BM_CLICK, 0, 0);
+  RunFor(300);
+}
+
 // The scripted run, as an operator sets the spindle over a hole at X 25,
 // Y 25 of the camera's view. The spindle sits 3 mm right of and 2 mm in
 // front of the camera: the offset is registered in the camera window
@@ -372,6 +394,7 @@ static void RunOperatorStory() {
   SendDlgItemMessageA(camera, IDC_CLOSE, BM_CLICK, 0, 0);
   RunFor(300);
   RunSettingsDialog(true);
+  ShowHdCamera();
 }
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
