@@ -81,7 +81,8 @@ int32_t ViewSource(const ViewAxis& a, int32_t at) {
     const int64_t source = FloorDiv((2 * (int64_t(at) - a.offset) + 1) * a.den, 2 * int64_t(a.num));
     return source < 0 || source >= a.frameSize ? -1 : int32_t(source);
   }
-  return Clamp(a.frameCentre + FloorDiv(int64_t(at) - a.shownCentre, a.num), 0, a.frameSize - 1);
+  // Magnified around the crosshair, which the view shows at shownCentre.
+  return ZoomedSource(at + (a.frameCentre - a.shownCentre), a.frameCentre, a.num, a.frameSize);
 }
 
 int FramePictureBits(uint32_t compression, int driverBits) {
