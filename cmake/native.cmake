@@ -64,6 +64,10 @@ foreach(src ${WINE_TESTS})
     RUN_SERIAL TRUE TIMEOUT 900 LABELS wine
     ENVIRONMENT "WEBCAM_WINE_STATE=${CMAKE_BINARY_DIR}/wine")
 endforeach()
+# These two end StopPlug against a refresh thread held in the host's
+# callback and take some seconds (restart_test about 15); a StopPlug that
+# waits for good would otherwise hold the whole run up to the limit above.
+set_tests_properties(wine.stop_timeout_test wine.restart_test PROPERTIES TIMEOUT 90)
 
 # The folders of src/ only look down, and no two units include each other.
 add_test(NAME layers.check COMMAND python3 ${CMAKE_SOURCE_DIR}/scripts/check-layers.py)

@@ -3,6 +3,7 @@
 #include "camera/camera_ids.h"
 #include "camera/capture.h"
 #include "camera/offset_registration.h"
+#include "camera/open_question.h"
 #include "camera/steady_picture.h"
 #include "overlay/composed_logic.h"
 #include "store/settings.h"
@@ -10,12 +11,13 @@
 
 // The menu in the current language. "Set offset from crosshair" is greyed
 // until a spindle position has been taken in this opening; both
-// registration items while the registration's question is up.
+// registration items while a question of the plug-in is open (the
+// registration's own, the "calc offset" warning), when they do nothing.
 static HMENU BuildCameraMenu() {
   HMENU menu = CreatePopupMenu();
   if (!menu) return nullptr;
   const MachinePosition* taken = TakenSpindlePosition();
-  UINT asking = RegistrationAsking() ? MF_GRAYED : 0;
+  UINT asking = QuestionOpen() ? MF_GRAYED : 0;
   char take[MenuItemTextSize];
   FormatTakeSpindleItem(take, Text(TxtTakeSpindlePosition), taken);
   AppendMenuA(menu, MF_STRING | asking, IDM_TAKE_SPINDLE_POSITION, take);

@@ -4,6 +4,7 @@
 
 #include "camera/camera_ids.h"
 #include "camera/offset_move_logic.h"
+#include "camera/open_question.h"
 #include "host/automation.h"
 #include "host/host_link.h"
 #include "store/settings.h"
@@ -24,22 +25,23 @@ static void ShowMoveRefused(TextId what, MoveLineCheck why) {
 
 static double ReadDro(int number) { return HostCallbacks.GetDRO(number); }
 
-// Set while the confirmation box is up: its message loop keeps the camera
-// window working, and a press in that time must not start a move of its own.
-static bool Confirming = false;
-
 // The "calc offset" command. Both lines are checked before either is
 // sent; the Y position is read again once the X line has been handed over,
 // since the host may have changed it by then. While a move is pending a
 // press does nothing: DRO 818 then holds the move's F word, and saving it
-// again would lose the operator's own feed rate at the restore.
+// again would lose the operator's own feed rate at the restore. While a
+// question of the plug-in is open (this command's own warning included) a
+// press does nothing either: the move would start while the operator is
+// still deciding, perhaps on a new offset.
 void OnCalcOffset(HWND window) {
-  if (OffsetMovePending || Confirming || !HostCallbacks.GetDRO) return;
+  if (OffsetMovePending || QuestionOpen() || !HostCallbacks.GetDRO) return;
   const WebCamSettingsRecord& s = WebCamSettings;
   if (s.ShowWarning) {
-    Confirming = true;
-    int answer = ShowConfirmBox(Text(TxtMoveWarning));
-    Confirming = false;
+    int answer;
+    {
+      OpenQuestion asking;
+      answer = ShowConfirmBox(Text(TxtMoveWarning));
+    }
     if (answer != IDYES || OffsetMovePending) return;
   }
 
@@ -74,5 +76,4 @@ void ForgetOffsetMove() {
   OffsetMovePending = 0;
   MoveSettleCount = 0;
   SavedFeedRate = 0.0;
-  Confirming = false;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "camera/offset_move.h"
+#include "camera/open_question.h"
 #include "host/host_link.h"
 #include "store/registry.h"
 #include "store/settings.h"
@@ -12,13 +13,8 @@
 // Written only here, on the host's thread.
 static bool spindleTaken = false;
 static MachinePosition spindle = {0.0, 0.0};
-// Set while the question is up: its message loop keeps the camera window
-// working, and neither command may start again inside it.
-static bool asking = false;
 
 const MachinePosition* TakenSpindlePosition() { return spindleTaken ? &spindle : nullptr; }
-
-bool RegistrationAsking() { return asking; }
 
 void ForgetSpindlePosition() { spindleTaken = false; }
 
@@ -49,8 +45,11 @@ static MachinePosition ReadMachinePosition() {
   return p;
 }
 
+// Both commands do nothing while a question of the plug-in is open (this
+// one's own question, the "calc offset" warning): its message loop keeps
+// the camera window working.
 void OnTakeSpindlePosition() {
-  if (asking) return;
+  if (QuestionOpen()) return;
   RegistrationRefusal why = MachineStandsNow();
   MachinePosition p = {0.0, 0.0};
   if (why == RegistrationRefusal::None) {
@@ -67,7 +66,7 @@ void OnTakeSpindlePosition() {
 }
 
 void OnSetOffsetFromCrosshair() {
-  if (asking) return;
+  if (QuestionOpen()) return;
   RegistrationRefusal why = spindleTaken ? MachineStandsNow() : RegistrationRefusal::NoSpindlePosition;
   OffsetRegistration registration = {why, {}};
   if (why == RegistrationRefusal::None) registration = RegisterOffset(spindle, ReadMachinePosition());
@@ -80,9 +79,11 @@ void OnSetOffsetFromCrosshair() {
   RegisteredOffset replaced = {s.OffsetX, s.OffsetXAdd != 0, s.OffsetY, s.OffsetYAdd != 0};
   char question[QuestionTextSize];
   FormatSetOffsetQuestion(question, Text(TxtSetOffsetQuestion), registration.offset, replaced);
-  asking = true;
-  int answer = ShowQuestionBox(question);
-  asking = false;
+  int answer;
+  {
+    OpenQuestion asking;
+    answer = ShowQuestionBox(question);
+  }
   if (answer != IDYES) return;
 
   const RegisteredOffset& offset = registration.offset;

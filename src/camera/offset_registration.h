@@ -11,7 +11,8 @@
 
 // Command 2601: reads DRO 800 and 801 and keeps them for this opening of
 // the camera window; refused with an error box while the machine moves, an
-// offset move is pending or a position is not a number.
+// offset move is pending or a position is not a number. Both commands do
+// nothing while a question of the plug-in is open (QuestionOpen).
 void OnTakeSpindlePosition();
 // Command 2602: reads DRO 800 and 801 again, computes the offset, asks,
 // and on Yes stores and saves it, then forgets the spindle position.
@@ -19,7 +20,5 @@ void OnSetOffsetFromCrosshair();
 
 // The spindle position taken in this opening, or null.
 const MachinePosition* TakenSpindlePosition();
-// True while the question is up: the two commands do nothing meanwhile.
-bool RegistrationAsking();
 // The camera window's opening and closing forget the spindle position.
 void ForgetSpindlePosition();

@@ -131,7 +131,8 @@ TEST_F(ContextMenu, RightClickOnThePictureOpensItAtThePointer) {
 }
 
 // Anywhere in the client area: on a control, on the empty part beside the
-// picture. The caption keeps the system's own menu.
+// picture. The caption keeps the system's own menu: a right click there
+// opens the window's system menu, with none of the plug-in's items.
 TEST_F(ContextMenu, RightClickAnywhereInTheClientArea) {
   Open();
   struct Place {
@@ -165,7 +166,18 @@ TEST_F(ContextMenu, RightClickAnywhereInTheClientArea) {
   POINT caption = {(frame.left + frame.right) / 2, frame.top + GetSystemMetrics(SM_CYFRAME) +
                                                      GetSystemMetrics(SM_CYCAPTION) / 2};
   PopupMenuSeen seen = simhost::UsePopupMenu([caption] { simhost::ClickAt(caption, true); }, 0, nullptr, 1000);
-  for (const PopupMenuItem& item : seen.items) EXPECT_NE(item.id, UINT(IDM_TAKE_SPINDLE_POSITION)) << "on the caption";
+  SCOPED_TRACE("on the caption");
+  ASSERT_TRUE(seen.opened) << "no menu opened";
+  // The camera window's system menu: its commands, none of ours.
+  EXPECT_EQ(seen.owner, w_.camera);
+  bool close = false, move = false;
+  for (const PopupMenuItem& item : seen.items) {
+    close |= item.id == SC_CLOSE;
+    move |= item.id == SC_MOVE;
+    EXPECT_TRUE(item.id == 0 || (item.id & 0xF000) == 0xF000) << "not a system command: " << item.id << " " << item.text;
+  }
+  EXPECT_TRUE(close) << "no Close item";
+  EXPECT_TRUE(move) << "no Move item";
   EXPECT_TRUE(boxes::All().empty());
 }
 

@@ -7,6 +7,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <utility>
@@ -295,6 +296,46 @@ TEST_F(OffsetMove, SecondPressWhilePendingDoesNothing) {
   EXPECT_TRUE(SameSequence(simhost::SetDroCalls(), std::vector<DroWrite>{{818, OperatorFeed}}));
   EXPECT_EQ(simhost::Dro(818), OperatorFeed);
   EXPECT_TRUE(IsWindowEnabled(button_));
+}
+
+// While a move waits for its feed-rate restore each tick holds the button
+// disabled, whatever enabled it meanwhile: another program enabling it, or
+// the window closed and opened again (its button new and enabled). The tick
+// after the restore enables it.
+TEST_F(OffsetMove, TicksHoldTheButtonDisabledUntilTheRestore) {
+  const struct {
+    const char* name;
+    std::function<void()> enable;
+  } rows[] = {
+      {"enabled from outside", [this] { EnableWindow(button_, TRUE); }},
+      {"window closed and opened again",
+       [this] {
+         CloseWindow();
+         window_ = OpenCameraWindow().camera;
+         button_ = window_ ? GetDlgItem(window_, IDC_CALC_OFFSET) : nullptr;
+       }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    StoreOffsets(2.5, 1.25, 1, 0, 10, 0);
+    OpenWindow();
+    Click();
+    ASSERT_EQ(simhost::GCodeLines().size(), 2u);
+    ASSERT_FALSE(IsWindowEnabled(button_)) << "disabled at once on the press";
+    row.enable();
+    ASSERT_NE(button_, nullptr);
+    ASSERT_TRUE(IsWindowEnabled(button_)) << "enabled before the tick";
+    RunTicks(button_, {{-1, -1, false, false},    // moving
+                       {-1, -1, false, false}});  // arrived: settled tick 1
+    row.enable();
+    ASSERT_TRUE(IsWindowEnabled(button_)) << "enabled again before the tick";
+    RunTicks(button_, {{5, 5, false, false},  // 2
+                       {5, 5, false, false},  // 3
+                       {5, 5, true, false},   // 4: restored, still disabled on this tick
+                       {5, 5, true, true}});
+    EXPECT_TRUE(SameSequence(simhost::SetDroCalls(), std::vector<DroWrite>{{818, OperatorFeed}}));
+    CloseWindow();
+  }
 }
 
 // The host may run under a C locale with a comma as its decimal mark; the

@@ -182,6 +182,103 @@ TEST_F(OffsetRegistration, CommandsWhileTheQuestionIsUpDoNothing) {
   EXPECT_TRUE(SetOffsetGreyed()) << "no position taken inside the question";
 }
 
+// The "calc offset" warning: the question before the mill head moves.
+const BoxExpectation MoveWarning = {
+    ErrorCaption, "Attention !\n Due to this operation the mill-head will be be moved\n Accept?", BoxIcon::Warning,
+    {IDYES, IDNO}, BoxModality::System};
+
+// A point of the picture, for a right click, that the box does not cover.
+POINT PictureBesideBox(HWND capture, HWND box) {
+  RECT boxRect = {}, client = {};
+  GetWindowRect(box, &boxRect);
+  GetClientRect(capture, &client);
+  const POINT corners[] = {{12, 12}, {client.right - 12, 12}, {12, client.bottom - 12},
+                           {client.right - 12, client.bottom - 12}};
+  for (POINT p : corners) {
+    ClientToScreen(capture, &p);
+    if (!PtInRect(&boxRect, p)) return p;
+  }
+  ADD_FAILURE() << "the box covers the whole picture";
+  return corners[0];
+}
+
+// While a question of the plug-in stands open (the registration's question,
+// the "calc offset" warning) its box's message loop keeps the camera window
+// working. Every command that would move the machine or change the offset,
+// done meanwhile whichever way it comes, does nothing: no line reaches the
+// host, no position is read or taken, no second question, nothing stored;
+// and the menu opened meanwhile greys both registration items. Once the
+// question has been answered (No) the commands work again.
+TEST_F(OffsetRegistration, NoMoveOrOffsetChangeWhileAQuestionIsOpen) {
+  const struct {
+    const char* name;
+    std::function<void()> act;
+  } acts[] = {
+      {"calc offset pressed", [this] { SendMessageA(GetDlgItem(w_.camera, IDC_CALC_OFFSET), BM_CLICK, 0, 0); }},
+      {"calc offset's command", [this] { SendCommand(w_.camera, IDC_CALC_OFFSET, BN_CLICKED); }},
+      {"take spindle position", [this] { Command(IDM_TAKE_SPINDLE_POSITION); }},
+      {"set offset from crosshair", [this] { Command(IDM_SET_OFFSET_FROM_CROSSHAIR); }},
+  };
+  const BoxExpectation setQuestion = Question("X 3.0000 Add, Y 2.0000 Sub", "X 1.5000 Add, Y 0.2500 Sub");
+  const struct {
+    const char* name;
+    DWORD warning;  // "Show warning": whether calc offset asks first
+    UINT asks;      // the command whose question stands open
+    BoxExpectation box;
+    std::vector<int> reads;  // the DROs read on the host's thread: the taking and the question's own
+  } questions[] = {
+      {"the registration's question, calc offset without its warning", 0, IDM_SET_OFFSET_FROM_CROSSHAIR, setQuestion,
+       {800, 801, 800, 801}},
+      {"the registration's question, calc offset with its warning", 1, IDM_SET_OFFSET_FROM_CROSSHAIR, setQuestion,
+       {800, 801, 800, 801}},
+      {"the calc offset warning", 1, IDC_CALC_OFFSET, MoveWarning, {800, 801}},
+  };
+  for (const auto& q : questions)
+    for (const auto& a : acts) {
+      SCOPED_TRACE(std::string(q.name) + ": " + a.name);
+      StoreOffsets(1.5, 1, 0.25, 0, q.warning);
+      Open();
+      Command(IDM_TAKE_SPINDLE_POSITION);
+      // The crosshair jogged onto the feature.
+      simhost::SetDro(800, 22.0);
+      simhost::SetDro(801, 27.0);
+      const std::map<std::string, reg::Setting> before = reg::AllSettings();
+
+      PopupMenuSeen menu;
+      boxes::QueueAnswer(IDNO);
+      boxes::WhileNextBoxShown([&](HWND box) {
+        a.act();
+        const POINT at = PictureBesideBox(w_.capture, box);
+        menu = simhost::UsePopupMenu([at] { simhost::ClickAt(at, true); });
+      });
+      if (q.asks == IDC_CALC_OFFSET)
+        SendMessageA(GetDlgItem(w_.camera, IDC_CALC_OFFSET), BM_CLICK, 0, 0);
+      else
+        Command(q.asks);
+
+      EXPECT_TRUE(BoxesShown({q.box}));
+      EXPECT_TRUE(simhost::GCodeLines().empty());
+      EXPECT_TRUE(SameSequence(simhost::HostThreadDroReads(), q.reads));
+      EXPECT_TRUE(reg::AllSettings() == before);
+      EXPECT_TRUE(menu.opened) << "no menu while the question stood open";
+      for (const PopupMenuItem& item : menu.items)
+        if (item.id == IDM_TAKE_SPINDLE_POSITION || item.id == IDM_SET_OFFSET_FROM_CROSSHAIR)
+          EXPECT_TRUE(item.grayed) << item.text;
+      simhost::Tick(8);
+      EXPECT_TRUE(simhost::SetDroCalls().empty()) << "no move pending";
+
+      // Answered, the question lets go: the spindle position taken before
+      // it is still there, and calc offset moves by the stored offset.
+      EXPECT_FALSE(SetOffsetGreyed());
+      boxes::Clear();
+      CalcOffset();
+      EXPECT_TRUE(SameSequence(simhost::GCodeLines(), {"F10 G0 X23.5000", "F10 G0 Y26.7500"}));
+      simhost::Tick(8);
+      EXPECT_TRUE(SameSequence(simhost::SetDroCalls(), std::vector<DroWrite>{{818, OperatorFeed}}));
+      Close();
+    }
+}
+
 // Each refusal: its box, nothing stored in the registry, nothing sent, and
 // afterwards the menu as the refusal left it (a spindle position taken
 // before a refused "set" stays taken; a refused "take" takes nothing).

@@ -596,8 +596,9 @@ TEST_F(PictureTest, FileThatCannotBeWrittenGivesTheSystemsReasonAndLeavesNothing
   EXPECT_FALSE(request.initialDirGiven) << request.initialDir;
 }
 
-// The clipboard's bitmap: a CF_DIB of the frame's size, bottom row first,
-// owned by the camera window, equal to the window pixel for pixel.
+// The clipboard's bitmap: a CF_DIB of the frame's size, 24 bits a pixel
+// (BITMAPINFOHEADER, BI_RGB), bottom row first, owned by the camera window,
+// equal to the window pixel for pixel.
 TEST_F(PictureTest, CopiedToTheClipboardAsTheWindowShowsIt) {
   Open();
   TurnCrosshair(300);
@@ -621,11 +622,17 @@ TEST_F(PictureTest, CopiedToTheClipboardAsTheWindowShowsIt) {
   EXPECT_EQ(640, header->biWidth);
   EXPECT_EQ(480, header->biHeight) << "bottom row first";
   EXPECT_EQ(DWORD(BI_RGB), header->biCompression);
-  EXPECT_TRUE(header->biBitCount == 24 || header->biBitCount == 32) << header->biBitCount;
-  const int bytesPerPixel = header->biBitCount / 8;
-  const size_t stride = (size_t(header->biWidth) * bytesPerPixel + 3) & ~size_t(3);
+  // 24 bits a pixel, rows of whole DWORDs, no colour table: the rows follow
+  // the header.
+  EXPECT_EQ(1, header->biPlanes);
+  EXPECT_EQ(24, header->biBitCount);
+  EXPECT_EQ(0u, header->biClrUsed);
+  const int bytesPerPixel = 3;
+  const size_t stride = (size_t(640) * bytesPerPixel + 3) & ~size_t(3);
+  EXPECT_EQ(DWORD(stride * 480), header->biSizeImage);
   EXPECT_GE(GlobalSize(data), sizeof(BITMAPINFOHEADER) + stride * 480);
-  if (header->biWidth == 640 && header->biHeight == 480 && GlobalSize(data) >= sizeof *header + stride * 480) {
+  if (header->biWidth == 640 && header->biHeight == 480 && header->biBitCount == 24 &&
+      GlobalSize(data) >= sizeof *header + stride * 480) {
     const unsigned char* bits = reinterpret_cast<const unsigned char*>(header + 1);
     picture.width = 640;
     picture.height = 480;

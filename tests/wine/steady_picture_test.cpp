@@ -11,6 +11,7 @@
 #include <windows.h>
 #include <vfw.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -312,6 +313,127 @@ TEST_F(SteadyPicture, ZoomMagnifiesAroundTheCrosshairsCentre) {
     // z and 10 z pixels away from it.
     EXPECT_EQ(GridPixel(321, 250), shown.At(320 + z.zoom, 240 + 10 * z.zoom)) << "the point 1, 10 off the centre";
     EXPECT_EQ(DWORD(z.zoom), reg::ReadDword("Picture zoom"));
+  }
+  EXPECT_TRUE(BoxesShown({}));
+}
+
+// The grid point a grid pixel shows (GridPixel backwards), as "x,y".
+std::string GridPlace(COLORREF c) {
+  const int x = GetRValue(c) | ((GetBValue(c) >> 4) << 8);
+  const int y = GetGValue(c) | ((GetBValue(c) & 0x0F) << 8);
+  return std::to_string(x) + "," + std::to_string(y);
+}
+std::string Place(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
+
+// The crosshair's centre in a picture: the row and the column holding the
+// most crosshair pixels (the crosshair stands at 0 degrees).
+POINT CrosshairCentre(const ClientPixels& p) {
+  std::vector<int> rows(size_t(p.height)), columns(size_t(p.width));
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x)
+      if (p.At(x, y) == CrosshairColour) {
+        ++rows[size_t(y)];
+        ++columns[size_t(x)];
+      }
+  POINT c = {0, 0};
+  for (int x = 1; x < p.width; ++x)
+    if (columns[size_t(x)] > columns[size_t(c.x)]) c.x = x;
+  for (int y = 1; y < p.height; ++y)
+    if (rows[size_t(y)] > rows[size_t(c.y)]) c.y = y;
+  return c;
+}
+
+// "Size view window relative" with the camera window narrower and lower
+// than the frame: the overlay's area, and so the crosshair's centre, is not
+// the frame's centre. Zoomed, the frame point under the crosshair's centre
+// is the one under it at 1x, and its neighbours stand zoom pixels away.
+TEST_F(SteadyPicture, ZoomKeepsThePointUnderTheCrosshairInAWindowRelativeArea) {
+  const int frameWidth = 640, frameHeight = 480;
+  SimCam().SetFormat(frameWidth, frameHeight, 0);
+  reg::WriteDword("Size view window relative", 1);
+  Open();
+  SetWindowPos(w_.camera, nullptr, 0, 0, 520, 420, SWP_NOMOVE | SWP_NOZORDER);
+  simhost::PumpMessages(50);
+  Command(IDM_STEADY_PICTURE);
+  Pass();
+  ASSERT_TRUE(Composed());
+  const ClientPixels one = ReadScreenOverClient(PictureWindow());
+  const POINT c = CrosshairCentre(one);
+  ASSERT_LT(c.x, frameWidth / 2 - 10) << "the crosshair's centre is not left of the frame's";
+  ASSERT_LT(c.y, frameHeight / 2 - 10) << "the crosshair's centre is not above the frame's";
+  // At 1x the picture shows the frame from its top-left corner on.
+  ASSERT_EQ(Place(c.x + 1, c.y + 1), GridPlace(one.At(c.x + 1, c.y + 1)));
+
+  for (const auto& z : {std::make_pair(IDM_ZOOM_2X, 2), std::make_pair(IDM_ZOOM_4X, 4)}) {
+    SCOPED_TRACE("zoom " + std::to_string(z.second));
+    Command(z.first);
+    Pass();
+    EXPECT_TRUE(Composed());
+    const ClientPixels shown = ReadScreenOverClient(PictureWindow());
+    const POINT zc = CrosshairCentre(shown);
+    EXPECT_EQ(Place(c.x, c.y), Place(zc.x, zc.y)) << "the crosshair stands where it stood";
+    // The crosshair covers its centre's own pixel; the pixels right of and
+    // below it, up to zoom - 1 away, show the same frame pixel.
+    EXPECT_EQ(Place(c.x, c.y), GridPlace(shown.At(c.x + 1, c.y + 1))) << "under the crosshair's centre";
+    EXPECT_EQ(Place(c.x, c.y), GridPlace(shown.At(c.x + z.second - 1, c.y + z.second - 1)));
+    EXPECT_EQ(Place(c.x - 1, c.y - 1), GridPlace(shown.At(c.x - 1, c.y - 1))) << "the neighbour up left";
+    EXPECT_EQ(Place(c.x + 1, c.y + 1), GridPlace(shown.At(c.x + z.second + 1, c.y + z.second + 1)))
+        << "the neighbour down right, zoom pixels away";
+  }
+  EXPECT_TRUE(BoxesShown({}));
+}
+
+// "Show coords": the read-out lines stand in the steady picture on the
+// screen as on the capture window's display, at every zoom at their normal
+// size and place (Save and Copy draw the picture by their own way).
+TEST_F(SteadyPicture, ReadoutOnTheScreenAsOnThePlainDisplay) {
+  reg::WriteDword("Show coords", 1);
+  reg::WriteDword("Show pos of axis X", 1);
+  reg::WriteDword("Show pos of axis Y", 1);
+  simhost::SetDro(800, 12.5);
+  simhost::SetDro(801, -3.25);
+  Open();
+  Pass();
+  const ClientPixels plain = ReadScreenOverClient(w_.capture);
+  // The read-out's white boxes (no grid pixel is white) and their bounds.
+  RECT box = {plain.width, plain.height, 0, 0};
+  int white = 0;
+  for (int y = 0; y < plain.height; ++y)
+    for (int x = 0; x < plain.width; ++x)
+      if (plain.At(x, y) == RGB(255, 255, 255)) {
+        ++white;
+        box = {std::min(box.left, LONG(x)), std::min(box.top, LONG(y)), std::max(box.right, LONG(x + 1)),
+               std::max(box.bottom, LONG(y + 1))};
+      }
+  ASSERT_GT(white, 200) << "no read-out on the capture window's display";
+  ASSERT_LT(box.right, 200);
+  ASSERT_LT(box.bottom, 100);
+  int text = 0;
+  for (int y = box.top; y < box.bottom; ++y)
+    for (int x = box.left; x < box.right; ++x)
+      text += GetRValue(plain.At(x, y)) + GetGValue(plain.At(x, y)) + GetBValue(plain.At(x, y)) < 3 * 128;
+  ASSERT_GT(text, 20) << "no text in the read-out's boxes";
+
+  for (const auto& z : {std::make_pair(IDM_STEADY_PICTURE, 1), std::make_pair(IDM_ZOOM_2X, 2),
+                        std::make_pair(IDM_ZOOM_4X, 4)}) {
+    SCOPED_TRACE("zoom " + std::to_string(z.second));
+    Command(z.first);
+    Pass();
+    EXPECT_TRUE(Composed());
+    const ClientPixels shown = ReadScreenOverClient(PictureWindow());
+    // The read-out's own pixels, those of the plain display that are not
+    // the grid's (around the shorter lines' boxes the picture shows,
+    // magnified when zoomed).
+    int compared = 0, wrong = 0;
+    std::string first;
+    for (int y = box.top; y < box.bottom; ++y)
+      for (int x = box.left; x < box.right; ++x) {
+        if (plain.At(x, y) == GridPixel(x, y)) continue;
+        ++compared;
+        if (shown.At(x, y) != plain.At(x, y) && wrong++ == 0) first = Place(x, y);
+      }
+    EXPECT_GE(compared, white);
+    EXPECT_EQ(0, wrong) << "of " << compared << " read-out pixels unlike the plain display's, first at " << first;
   }
   EXPECT_TRUE(BoxesShown({}));
 }

@@ -78,6 +78,33 @@ static bool IsMessageBox(HWND dialog) {
   return onlyBoxControls;
 }
 
+// The action of WhileNextBoxShown: waiting for a box, then run by the
+// box's loop (a timer of the box) before its answer is given.
+static std::function<void(HWND)> nextBoxAction;
+static struct {
+  HWND box = nullptr;
+  int answer = 0;
+  int waits = 0;
+  std::function<void(HWND)> action;
+} acting;
+
+static void Answer(HWND box, int answer) {
+  PostMessageA(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), LPARAM(GetDlgItem(box, answer)));
+}
+
+// Acts once the box stands shown and active (up to a second): a popup menu
+// opened while the box is still being activated would be closed by it.
+static void CALLBACK ActWhileShown(HWND box, UINT, UINT_PTR id, DWORD) {
+  if (box == acting.box && (!IsWindowVisible(box) || GetActiveWindow() != box) && ++acting.waits < 100) return;
+  KillTimer(box, id);
+  if (box != acting.box) return;
+  std::function<void(HWND)> action = std::move(acting.action);
+  const int answer = acting.answer;
+  acting.box = nullptr;
+  if (action) action(box);
+  Answer(box, answer);
+}
+
 static LRESULT CALLBACK HookProc(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HC_ACTION) {
     auto* msg = reinterpret_cast<CWPRETSTRUCT*>(lParam);
@@ -111,7 +138,16 @@ static LRESULT CALLBACK HookProc(int code, WPARAM wParam, LPARAM lParam) {
       }
       r.answer = answer;
       records.push_back(r);
-      PostMessageA(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), LPARAM(GetDlgItem(box, answer)));
+      if (nextBoxAction && !acting.box) {
+        acting.box = box;
+        acting.answer = answer;
+        acting.waits = 0;
+        acting.action = std::move(nextBoxAction);
+        nextBoxAction = nullptr;
+        SetTimer(box, 1, 10, ActWhileShown);
+      } else {
+        Answer(box, answer);
+      }
     }
   }
   return CallNextHookEx(hook, code, wParam, lParam);
@@ -128,8 +164,10 @@ const std::vector<BoxRecord>& All() { return records; }
 void Clear() {
   records.clear();
   answers.clear();
+  nextBoxAction = nullptr;
 }
 void QueueAnswer(int id) { answers.push_back(id); }
+void WhileNextBoxShown(std::function<void(HWND box)> action) { nextBoxAction = std::move(action); }
 }  // namespace boxes
 
 static BoxModality ModalityOf(const BoxRecord& box) {

@@ -67,6 +67,11 @@ void Uninstall();
 const std::vector<BoxRecord>& All();
 void Clear();
 void QueueAnswer(int id);
+// The next box runs `action` from its own message loop, while it stands on
+// the screen (the operator acting on the program meanwhile), then is
+// answered as any box is. Boxes the action leads to are recorded after it
+// and answered at once.
+void WhileNextBoxShown(std::function<void(HWND box)> action);
 }  // namespace boxes
 
 // Text the plug-in writes with OutputDebugStringA, caught in-process.
