@@ -54,3 +54,10 @@ BrokenBoxPlace PlaceBrokenBox(const PixelRect& previewClient, int32_t clientHeig
   }
   return place;
 }
+
+VideoFormatSize JudgeVideoFormatSize(int64_t reported) {
+  if (reported == 0) return VideoFormatSize::Missing;
+  if (reported < VideoFormatHeaderBytes) return VideoFormatSize::TooShort;
+  if (reported > MaxVideoFormatBytes) return VideoFormatSize::TooLarge;
+  return VideoFormatSize::Readable;
+}
