@@ -69,6 +69,18 @@ endforeach()
 # waits for good would otherwise hold the whole run up to the limit above.
 set_tests_properties(wine.stop_timeout_test wine.restart_test PROPERTIES TIMEOUT 90)
 
+# The soak and fault run in short (divisor 10: a tenth of the long phases'
+# cycles, every check as in the full run), in a prefix of its own since it
+# rewrites the plug-in's registry key; its wineserver and X server are ended
+# afterwards. The full run (soak.exe without a divisor) gives the figures.
+set(SOAK_SHORT_STATE ${CMAKE_BINARY_DIR}/wine-soak-short)
+add_test(NAME wine.soak_short
+         COMMAND sh -c "\"$0\" \"$1\" 10; rc=$?; \"$0\" --stop; exit $rc"
+                 ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh ${WIN_BIN}/soak.exe)
+set_tests_properties(wine.soak_short PROPERTIES
+  RUN_SERIAL TRUE TIMEOUT 1500 LABELS wine
+  ENVIRONMENT "WEBCAM_WINE_STATE=${SOAK_SHORT_STATE}")
+
 # The folders of src/ only look down, and no two units include each other.
 add_test(NAME layers.check COMMAND python3 ${CMAKE_SOURCE_DIR}/scripts/check-layers.py)
 set_tests_properties(layers.check PROPERTIES LABELS unit)

@@ -94,16 +94,19 @@ bool FormatReadFails() {
   return State.formatReadFails;
 }
 
-// wParam 0 or no buffer: the size of the format. Otherwise copies what fits
-// into the buffer of wParam bytes and returns the count copied.
+// wParam 0 or no buffer: the size of the format (or the size a test made
+// the driver report instead). Otherwise copies what fits into the buffer of
+// wParam bytes and returns the count copied.
 LRESULT OnGetVideoFormat(WPARAM size, LPARAM buffer) {
   std::vector<unsigned char> format;
+  LRESULT reported = 0;
   {
     StateLock lock;
     format = CurrentFormatLocked();
+    reported = State.reportedFormatSize;
   }
   if (format.empty()) return 0;
-  if (size == 0 || buffer == 0) return LRESULT(format.size());
+  if (size == 0 || buffer == 0) return reported ? reported : LRESULT(format.size());
   if (FormatReadFails()) return 0;
   const size_t count = std::min(size_t(size), format.size());
   std::memcpy(reinterpret_cast<void*>(buffer), format.data(), count);

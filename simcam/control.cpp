@@ -32,6 +32,7 @@ void ResetStateLocked() {
   State.dialogExtraBytes = 0;
   std::memset(State.failing, 0, sizeof State.failing);
   State.formatReadFails = false;
+  State.reportedFormatSize = 0;
   State.createFails = false;
   State.picture = SimCamUniform;
   State.colour = RGB(32, 64, 96);
@@ -113,6 +114,11 @@ void __cdecl SimCamSetFailing(UINT message, int fails) {
 void __cdecl SimCamSetFormatReadFails(int fails) {
   StateLock lock;
   State.formatReadFails = fails != 0;
+}
+
+void __cdecl SimCamSetReportedFormatSize(LRESULT size) {
+  StateLock lock;
+  State.reportedFormatSize = size;
 }
 
 void __cdecl SimCamSetCreateFails(int fails) {

@@ -7,7 +7,7 @@
 // Defaults (SimCamReset): one driver at index 0 ("SimCam Driver 0", version
 // "1.0"), a 640x480 24-bit format with no bytes after the header, a format
 // dialog, dialogs that leave the format alone, no request failing (nor the
-// format read alone), a uniform picture of RGB(32, 64, 96), machine position
+// format read alone), the format's own size reported, a uniform picture of RGB(32, 64, 96), machine position
 // 0, 0 and no position callback.
 //
 // The capture window answers WM_CAP_DRIVER_CONNECT, WM_CAP_DRIVER_DISCONNECT,
@@ -96,6 +96,10 @@ void __cdecl SimCamSetFailing(UINT message, int fails);
 // while the size question still answers: a driver that reports a format
 // but cannot hand it over.
 void __cdecl SimCamSetFormatReadFails(int fails);
+// The size the format-size request answers while a format exists, in place
+// of the format's own (0 puts the own back): a driver that reports an absurd
+// size. A read into a buffer still copies at most the format's bytes.
+void __cdecl SimCamSetReportedFormatSize(LRESULT size);
 // Whether capCreateCaptureWindowA fails (returns NULL).
 void __cdecl SimCamSetCreateFails(int fails);
 // The picture (SimCamPicture) and the colour of SimCamUniform.
@@ -140,6 +144,7 @@ struct SimCamApi {
   decltype(&SimCamSetDialogEffect) SetDialogEffect;
   decltype(&SimCamSetFailing) SetFailing;
   decltype(&SimCamSetFormatReadFails) SetFormatReadFails;
+  decltype(&SimCamSetReportedFormatSize) SetReportedFormatSize;
   decltype(&SimCamSetCreateFails) SetCreateFails;
   decltype(&SimCamSetPicture) SetPicture;
   decltype(&SimCamSetMachinePosition) SetMachinePosition;
@@ -177,6 +182,7 @@ inline SimCamApi LoadSimCamApi() {
   ok &= ResolveSimCamFunction(api.module, "SimCamSetDialogEffect", &api.SetDialogEffect);
   ok &= ResolveSimCamFunction(api.module, "SimCamSetFailing", &api.SetFailing);
   ok &= ResolveSimCamFunction(api.module, "SimCamSetFormatReadFails", &api.SetFormatReadFails);
+  ok &= ResolveSimCamFunction(api.module, "SimCamSetReportedFormatSize", &api.SetReportedFormatSize);
   ok &= ResolveSimCamFunction(api.module, "SimCamSetCreateFails", &api.SetCreateFails);
   ok &= ResolveSimCamFunction(api.module, "SimCamSetPicture", &api.SetPicture);
   ok &= ResolveSimCamFunction(api.module, "SimCamSetMachinePosition", &api.SetMachinePosition);

@@ -42,6 +42,7 @@ struct SimCamState {
   int dialogExtraBytes;
   bool failing[CaptureMessageCount];
   bool formatReadFails;
+  LRESULT reportedFormatSize;  // 0: the format's own
   bool createFails;
   int picture;
   COLORREF colour;

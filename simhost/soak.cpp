@@ -497,10 +497,13 @@ StoredSettings ReadAll() {
   return s;
 }
 
+// The key as s holds it: a value s has not is not there (written with no
+// type and no bytes it would be a value of its own, REG_NONE and empty).
 void WriteAll(const StoredSettings& s) {
   ClearSettings();
   for (int i = 0; i < SettingCount; ++i)
-    WriteValue(SettingBindings[i].name, s.values[i].type, s.values[i].data.data(), DWORD(s.values[i].data.size()));
+    if (s.values[i].present)
+      WriteValue(SettingBindings[i].name, s.values[i].type, s.values[i].data.data(), DWORD(s.values[i].data.size()));
 }
 
 // Loads the stored settings (the camera window's opening does) and lets the
@@ -527,9 +530,15 @@ void PhaseRegistry() {
   WriteDouble("Offset Y", -2.25);
   WriteDword("Color value green circle", 99);
   WriteValue("Font face name", REG_SZ, "Courier New", 12);
+  // The operator's choice of the composed picture, stored only once chosen:
+  // a bad value elsewhere must not cost it.
+  WriteDword("Steady picture", 1);
+  WriteDword("Picture zoom", 2);
   LoadAndSave();
   LoadAndSave();
   const StoredSettings reference = ReadAll();
+  int referenceIncomplete = 0;
+  for (const StoredValue& v : reference.values) referenceIncomplete += v.present ? 0 : 1;
   LoadAndSave();
   int unstable = ReadAll() == reference ? 0 : 1;
 
@@ -590,6 +599,7 @@ void PhaseRegistry() {
   p.checks.push_back({"values lost", lost});
   p.checks.push_back({"values written back unsound", unsound});
   p.checks.push_back({"reference not written back as read", unstable});
+  p.checks.push_back({"reference values missing", referenceIncomplete});
   End(p);
 }
 
@@ -968,6 +978,12 @@ int main(int argc, char** argv) {
   // spooler, which comdlg32 loads, leaves a mutex and a semaphore behind at
   // each unload of comdlg32.)
   LoadLibraryA("comdlg32.dll");
+  // Likewise video: the composed picture loads msvfw32.dll while it is on,
+  // and each load of it under Wine reads the audio codecs' driver cache
+  // through msacm32 and leaves six registry key handles of that cache open.
+  // The registry phase opens
+  // the window with the composed picture on some two thousand times.
+  LoadLibraryA("msvfw32.dll");
   SetTimer(nullptr, 0, 20, OnAnswerTimer);
   printf("soak: webcam.dll in the stand-in host; counts before -> after each phase\n\n");
   fflush(stdout);

@@ -1,6 +1,6 @@
 // Pure parts of the camera window: its read-out texts, the window title, the
-// preview size rule and the geometry of the closing store and of the
-// "crosshair interrupted" check box.
+// preview size rule, the geometry of the closing store and of the
+// "crosshair interrupted" check box, and the bound on a video format's size.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -93,3 +93,21 @@ PictureSize PictureSizeForWorkArea(PictureSize frame, const LayoutFrame& layout,
 // A window moved only as far as needed to lie inside the work area (its left
 // and top edges inside where it is larger).
 PixelRect KeepInsideWorkArea(const PixelRect& window, const PixelRect& work);
+
+// What the size a driver reports for its video format (WM_CAP_GET_VIDEOFORMAT
+// without a buffer) allows. A real format is a BITMAPINFOHEADER (40 bytes)
+// and what follows it: at most 256 colour-table entries of 4 bytes, three
+// colour masks, or a codec's few bytes of its own; 1,064 bytes at most for
+// the formats we know. 16 KiB leaves a codec more than ten times that. A
+// size beyond it is a driver error, never a buffer to allocate: a driver
+// that reports 2 GB would otherwise end the host's process.
+constexpr int64_t VideoFormatHeaderBytes = 40;
+constexpr int64_t MaxVideoFormatBytes = 16 * 1024;
+
+enum class VideoFormatSize {
+  Missing,   // 0: the driver has no format (at the opening: no camera)
+  TooShort,  // below the header (negative included): no header to read
+  Readable,  // a buffer of this size is allocated and the format read into it
+  TooLarge,  // above MaxVideoFormatBytes: the driver's error
+};
+VideoFormatSize JudgeVideoFormatSize(int64_t reported);

@@ -43,17 +43,20 @@ static LRESULT CaptureRequest(UINT message, WPARAM wParam, LPARAM lParam) {
 
 // The video format as the driver reports it: a buffer of the reported size,
 // which begins with a BITMAPINFOHEADER. Only its width and height are used.
-struct VideoFormatSize {
+struct VideoFormatRead {
   bool read;
   LONG width, height;
 };
 
+static_assert(sizeof(BITMAPINFOHEADER) == VideoFormatHeaderBytes, "the header the size is judged by");
+
 // Reads the format into a buffer of `size` bytes and frees it again. A size
 // too small for the header is a failed read: the header's fields would lie
-// outside the buffer.
-static VideoFormatSize ReadVideoFormat(LRESULT size) {
-  VideoFormatSize format = {false, 0, 0};
-  if (size < LRESULT(sizeof(BITMAPINFOHEADER))) return format;
+// outside the buffer. So is a size larger than any format
+// (JudgeVideoFormatSize): it is never allocated.
+static VideoFormatRead ReadVideoFormat(LRESULT size) {
+  VideoFormatRead format = {false, 0, 0};
+  if (JudgeVideoFormatSize(size) != VideoFormatSize::Readable) return format;
   void* buffer = calloc(1, size_t(size));
   if (!buffer) return format;
   LRESULT got = CaptureRequest(WM_CAP_GET_VIDEOFORMAT, WPARAM(size), LPARAM(buffer));
@@ -149,7 +152,7 @@ bool SetUpCapture(HWND cameraWindow) {
     ShowSystemErrorBox(Text(TxtNoCamera));
     return false;
   }
-  VideoFormatSize format = ReadVideoFormat(size);
+  VideoFormatRead format = ReadVideoFormat(size);
   if (format.read) {
     SetWindowPos(CaptureWindow, nullptr, 0, 0, format.width, format.height, SWP_NOMOVE | SWP_SHOWWINDOW);
     if (!WebCamSettings.RememberWindowPos) {
@@ -175,8 +178,10 @@ void OnVideoFormatButton(HWND cameraWindow) {
   if (!DriverCaps.fHasDlgVideoFormat) return;
   if (!CaptureRequest(WM_CAP_DLG_VIDEOFORMAT, 0, 0)) ReportCaptureError("Error capDlgVideoFormat");
   LRESULT size = CaptureRequest(WM_CAP_GET_VIDEOFORMAT, 0, 0);
-  if (size == 0) ReportCaptureError("Error capGetVideoFormat");
-  VideoFormatSize format = ReadVideoFormat(size);
+  const VideoFormatSize judged = JudgeVideoFormatSize(size);
+  if (judged == VideoFormatSize::Missing || judged == VideoFormatSize::TooLarge)
+    ReportCaptureError("Error capGetVideoFormat");
+  VideoFormatRead format = ReadVideoFormat(size);
   if (format.read) {
     PlaceCaptureWindowAtOrigin(format.width, format.height);
     ShowPictureSize(cameraWindow, format.width, format.height);
@@ -191,7 +196,7 @@ bool OnVideoSourceButton(HWND cameraWindow) {
     ShowSystemErrorBox(Text(TxtNoCamera));
     return false;
   }
-  VideoFormatSize format = ReadVideoFormat(size);
+  VideoFormatRead format = ReadVideoFormat(size);
   if (!format.read) {
     ReportCaptureError("Error capGetVideoFormat");
     return true;
@@ -204,7 +209,7 @@ bool OnVideoSourceButton(HWND cameraWindow) {
 std::vector<unsigned char> QueryVideoFormat(HWND capture) {
   std::vector<unsigned char> format;
   LRESULT size = SendMessageA(capture, WM_CAP_GET_VIDEOFORMAT, 0, 0);
-  if (size < LRESULT(sizeof(BITMAPINFOHEADER))) return format;
+  if (JudgeVideoFormatSize(size) != VideoFormatSize::Readable) return format;
   format.resize(size_t(size));
   LRESULT got = SendMessageA(capture, WM_CAP_GET_VIDEOFORMAT, WPARAM(size), LPARAM(format.data()));
   if (got < LRESULT(sizeof(BITMAPINFOHEADER))) format.clear();

@@ -27,7 +27,8 @@ extern int ReportCaptureErrors;
 bool SetUpCapture(HWND cameraWindow);
 
 // The format button: the driver's video format dialog, then the new picture
-// size.
+// size. No format, or a size no format has, is reported (while reports are
+// on) and the picture stays as it was.
 void OnVideoFormatButton(HWND cameraWindow);
 // The source button ("Settings"): the driver's video source dialog, then
 // the new picture size. False when the camera has no format left (the box
@@ -47,7 +48,9 @@ void ResetCaptureState();
 
 // The video format as the driver reports it: a BITMAPINFOHEADER followed by
 // whatever the format carries (colour table, codec data). Empty when there
-// is none. Asked quietly: the caller says what a missing format means.
+// is none, or when the driver reports a size no format has
+// (JudgeVideoFormatSize): nothing of that size is allocated. Asked quietly:
+// the caller says what a missing format means.
 std::vector<unsigned char> QueryVideoFormat(HWND capture);
 
 // The bytes of a frame handed to a frame callback: the count used, never

@@ -41,17 +41,30 @@ typedef GpStatus(WINAPI* SaveToStreamFn)(void*, IStream*, const CLSID*, const vo
 // Windows XP keeps gdiplus.dll only as a side-by-side assembly, found
 // through an activation context that names it: the library's own manifest
 // (resource 3, which the loader does not read) is activated around the
-// load. Where that context cannot be made, the ordinary search is tried.
+// load. The context is made from the library's full path and the resource
+// id, the form Windows XP SP3 accepts (it does not take the module handle
+// alone as the source); the handle goes along for the systems that use it.
+// Where the context cannot be made, the ordinary search is tried.
+const WORD GdiPlusManifestId = 3;
+
 HMODULE LoadGdiPlusModule() {
   HMODULE self = nullptr;
   GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                      reinterpret_cast<LPCSTR>(&LoadGdiPlusModule), &self);
-  ACTCTXA context = {};
-  context.cbSize = sizeof context;
-  context.dwFlags = ACTCTX_FLAG_HMODULE_VALID | ACTCTX_FLAG_RESOURCE_NAME_VALID;
-  context.hModule = self;
-  context.lpResourceName = MAKEINTRESOURCEA(3);
-  HANDLE activation = self ? CreateActCtxA(&context) : INVALID_HANDLE_VALUE;
+  char path[MAX_PATH];
+  // A path cut at the buffer's end is no path (XP leaves it unterminated).
+  const DWORD length = self ? GetModuleFileNameA(self, path, sizeof path) : 0;
+  const bool havePath = length > 0 && length < sizeof path;
+  HANDLE activation = INVALID_HANDLE_VALUE;
+  if (havePath) {
+    ACTCTXA context = {};
+    context.cbSize = sizeof context;
+    context.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID | ACTCTX_FLAG_HMODULE_VALID;
+    context.lpSource = path;
+    context.lpResourceName = MAKEINTRESOURCEA(GdiPlusManifestId);
+    context.hModule = self;
+    activation = CreateActCtxA(&context);
+  }
   ULONG_PTR cookie = 0;
   const bool activated = activation != INVALID_HANDLE_VALUE && ActivateActCtx(activation, &cookie);
   HMODULE module = LoadLibraryA("gdiplus.dll");

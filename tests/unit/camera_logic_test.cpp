@@ -189,5 +189,31 @@ TEST(CameraLogic, WindowKeptInsideTheWorkArea) {
     EXPECT_EQ(got.top, r.expected.top);
     EXPECT_EQ(got.right, r.expected.right);
     EXPECT_EQ(got.bottom, r.expected.bottom);
+// The size a driver reports for its video format: 0 is "no format", below
+// the header nothing to read, a header with a full colour table or codec
+// bytes is read, and beyond 16 KiB the driver has erred.
+TEST(CameraLogic, VideoFormatSizeIsBounded) {
+  struct {
+    int64_t reported;
+    VideoFormatSize judged;
+  } cases[] = {
+      {0, VideoFormatSize::Missing},
+      {-1, VideoFormatSize::TooShort},
+      {INT32_MIN, VideoFormatSize::TooShort},
+      {1, VideoFormatSize::TooShort},
+      {39, VideoFormatSize::TooShort},
+      {40, VideoFormatSize::Readable},                  // the header alone
+      {40 + 3 * 4, VideoFormatSize::Readable},          // colour masks
+      {40 + 256 * 4, VideoFormatSize::Readable},        // a full colour table
+      {16384, VideoFormatSize::Readable},               // the bound itself
+      {16385, VideoFormatSize::TooLarge},
+      {1 << 20, VideoFormatSize::TooLarge},
+      {256 << 20, VideoFormatSize::TooLarge},
+      {INT32_MAX, VideoFormatSize::TooLarge},
+      {int64_t(UINT32_MAX), VideoFormatSize::TooLarge},  // a 64-bit answer
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.reported);
+    EXPECT_EQ(JudgeVideoFormatSize(c.reported), c.judged);
   }
 }

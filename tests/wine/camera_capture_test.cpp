@@ -1,7 +1,8 @@
 // The camera window and its capture driver: the requests of the opening in
 // their order, the ends of an opening that finds no driver or no camera, the
 // driver's format and source dialogs behind their buttons, the reports of
-// failed requests, and the disconnect at closing.
+// failed requests, a driver that reports an absurd format size, and the
+// disconnect at closing.
 #include <windows.h>
 #include <vfw.h>
 
@@ -11,6 +12,7 @@
 
 #include "camera/camera_ids.h"
 #include "harness.h"
+#include "imports.h"
 
 namespace {
 
@@ -304,6 +306,193 @@ TEST_F(CameraCapture, EachFailedDriverRequestOfTheButtonsIsReportedAndTheHandler
     RECT c = RectInClient(w.camera, w.capture);
     EXPECT_EQ(c.right - c.left, row.width);
     SendCommand(w.camera, IDC_CLOSE);
+  }
+}
+
+// ---------------------------------------------------------------- absurd format size
+
+// Ticks until a refresh pass has grabbed a frame, or four ticks have gone by.
+bool TicksGrabFrames() {
+  const LONG before = SimCam().GrabCount();
+  for (int i = 0; i < 4 && SimCam().GrabCount() == before; ++i) {
+    simhost::Tick();
+    WaitUntil([&] { return SimCam().GrabCount() != before; }, 1000);
+  }
+  return SimCam().GrabCount() > before;
+}
+
+// The largest block webcam.dll asked the C library for while the recorder
+// was in its imports (the refresh thread's allocations included).
+volatile LONG largestAllocation = 0;
+decltype(&malloc) realMalloc = nullptr;
+decltype(&calloc) realCalloc = nullptr;
+
+void NoteAllocation(size_t bytes) {
+  const LONG asked = bytes > size_t(LONG_MAX) ? LONG_MAX : LONG(bytes);
+  LONG seen = largestAllocation;
+  while (asked > seen) {
+    const LONG before = InterlockedCompareExchange(&largestAllocation, asked, seen);
+    if (before == seen) break;
+    seen = before;
+  }
+}
+void* __cdecl RecordingMalloc(size_t bytes) {
+  NoteAllocation(bytes);
+  return realMalloc(bytes);
+}
+void* __cdecl RecordingCalloc(size_t count, size_t bytes) {
+  NoteAllocation(count && bytes > size_t(LONG_MAX) / count ? size_t(LONG_MAX) : count * bytes);
+  return realCalloc(count, bytes);
+}
+
+// While it lives, webcam.dll's malloc and calloc go through the recorder.
+struct AllocationRecorder {
+  ImportPatch malloc_{simhost::PluginModule(), "msvcrt.dll", "malloc", reinterpret_cast<const void*>(RecordingMalloc)};
+  ImportPatch calloc_{simhost::PluginModule(), "msvcrt.dll", "calloc", reinterpret_cast<const void*>(RecordingCalloc)};
+  AllocationRecorder() {
+    realMalloc = malloc_.original<decltype(&malloc)>();
+    realCalloc = calloc_.original<decltype(&calloc)>();
+    InterlockedExchange(&largestAllocation, 0);
+  }
+  bool applied() const { return malloc_.applied() && calloc_.applied(); }
+};
+
+// Sizes a driver might report for its format that no format has: just past
+// the 16 KiB a format may take, a quarter of a gigabyte (which the C library
+// would hand out) and the largest positive answer (which it would not).
+const LRESULT AbsurdFormatSizes[] = {16 * 1024 + 1, 256 << 20, 0x7FFFFFFF};
+
+// The opening with a driver that reports an absurd size: no buffer of that
+// size and no read, the window opens as with a format it could not read
+// (the host's client size, read-outs "0"), quietly (reports are off at every
+// opening), and it works: the refresh passes grab.
+TEST_F(CameraCapture, OpeningTakesAnAbsurdFormatSizeAsAFailedRead) {
+  for (LRESULT reported : AbsurdFormatSizes) {
+    SCOPED_TRACE(reported);
+    SimCam().Reset();
+    SimCam().SetReportedFormatSize(reported);
+    AllocationRecorder allocations;
+    ASSERT_TRUE(allocations.applied());
+    boxes::Clear();
+    CameraWindows w = OpenCameraWindow();
+    ASSERT_NE(w.camera, nullptr);
+    std::vector<CaptureRequestRow> expected = OpeningRequests(reported);
+    expected.erase(expected.begin() + 3);  // the read
+    EXPECT_TRUE(SameSequence(CaptureRequests(), expected));
+    EXPECT_EQ(ControlText(w.camera, IDC_PICTURE_WIDTH), "0");
+    EXPECT_EQ(ControlText(w.camera, IDC_PICTURE_HEIGHT), "0");
+    RECT host = {}, capture = {};
+    GetClientRect(simhost::MainWindow(), &host);
+    GetWindowRect(w.capture, &capture);
+    EXPECT_EQ(capture.right - capture.left, host.right);
+    EXPECT_EQ(capture.bottom - capture.top, host.bottom);
+    EXPECT_TRUE(boxes::All().empty()) << "reports are off at every opening";
+    EXPECT_TRUE(TicksGrabFrames()) << "the refresh passes go on";
+    EXPECT_LT(largestAllocation, LONG(reported) / 2) << "a buffer of the reported size";
+    SendCommand(w.camera, IDC_CLOSE);
+    EXPECT_FALSE(IsWindow(w.camera));
+  }
+}
+
+// The two buttons with a driver that reports an absurd size after its
+// dialog: no read, "Error capGetVideoFormat" only while reports are on, the
+// picture as it was (640 x 480, the dialogs would switch to 320 x 240), and
+// the handler goes on (the format button still grabs).
+TEST_F(CameraCapture, ButtonsReportAnAbsurdFormatSizeAndKeepThePicture) {
+  const UINT Dialog = WM_CAP_DLG_VIDEOFORMAT, Source = WM_CAP_DLG_VIDEOSOURCE, Format = WM_CAP_GET_VIDEOFORMAT,
+             Grab = WM_CAP_GRAB_FRAME;
+  const struct Row {
+    const char* what;
+    int button;
+    bool reports;
+    std::vector<UINT> requests;
+  } rows[] = {
+      {"format button, reports on", IDC_VIDEO_FORMAT, true, {Dialog, Format, Grab}},
+      {"format button, reports off", IDC_VIDEO_FORMAT, false, {Dialog, Format, Grab}},
+      {"source button, reports on", IDC_VIDEO_SOURCE, true, {Source, Format}},
+      {"source button, reports off", IDC_VIDEO_SOURCE, false, {Source, Format}},
+  };
+  for (const Row& row : rows) {
+    for (LRESULT reported : AbsurdFormatSizes) {
+      SCOPED_TRACE(row.what);
+      SCOPED_TRACE(reported);
+      SimCam().Reset();
+      SimCam().SetDialogEffect(SimCamDialogSetsFormat, 320, 240, 0);
+      CameraWindows w = OpenCameraWindow();
+      ASSERT_NE(w.camera, nullptr);
+      if (row.reports) TurnOnCaptureReports(w.camera);
+      boxes::Clear();
+      SimCam().ClearRequests();
+      SimCam().SetReportedFormatSize(reported);
+      AllocationRecorder allocations;
+      ASSERT_TRUE(allocations.applied());
+
+      SendCommand(w.camera, row.button);
+
+      std::vector<CaptureRequestRow> expected;
+      for (UINT message : row.requests) expected.push_back({message});
+      expected[1].result = reported;
+      EXPECT_TRUE(SameSequence(CaptureRequests(), expected));
+      if (row.reports)
+        EXPECT_TRUE(BoxesShown(
+            {{ErrorCaption, "Error capGetVideoFormat", BoxIcon::Error, {IDOK}, BoxModality::Application}}));
+      else
+        EXPECT_TRUE(boxes::All().empty());
+      ASSERT_TRUE(IsWindow(w.camera)) << "the window stays";
+      ExpectPictureSize(w, 640, 480);
+      EXPECT_LT(largestAllocation, LONG(reported) / 2) << "a buffer of the reported size";
+      EXPECT_TRUE(TicksGrabFrames()) << "the refresh passes go on";
+      SendCommand(w.camera, IDC_CLOSE);
+    }
+  }
+}
+
+// The picture commands and the steady picture read the format quietly: an
+// absurd size is no format, said as each says it, and the window goes on.
+TEST_F(CameraCapture, PictureCommandsAndSteadyPictureTakeAnAbsurdFormatSizeAsNoFormat) {
+  const struct Row {
+    const char* what;
+    int command;
+    const char* box;
+  } rows[] = {
+      {"copy picture", IDM_COPY_PICTURE, "The picture was not copied to the clipboard.\nThe camera delivered no frame."},
+      {"save picture", IDM_SAVE_PICTURE, "The picture was not saved.\nThe camera delivered no frame."},
+      {"steady picture", IDM_STEADY_PICTURE,
+       "The steady picture was switched off; the window shows the camera's picture as usual.\n"
+       "The camera does not hand over its frames."},
+  };
+  for (const Row& row : rows) {
+    for (LRESULT reported : AbsurdFormatSizes) {
+      SCOPED_TRACE(row.what);
+      SCOPED_TRACE(reported);
+      SimCam().Reset();
+      CameraWindows w = OpenCameraWindow();
+      ASSERT_NE(w.camera, nullptr);
+      boxes::Clear();
+      SimCam().ClearRequests();
+      SimCam().SetReportedFormatSize(reported);
+      AllocationRecorder allocations;
+      ASSERT_TRUE(allocations.applied());
+
+      SendCommand(w.camera, row.command, 0);
+      simhost::PumpMessages(0);
+
+      // The size question, and no read into a buffer.
+      int asked = 0, reads = 0;
+      for (const SimCamRequest& r : CaptureRequests()) {
+        if (r.message != WM_CAP_GET_VIDEOFORMAT) continue;
+        ++asked;
+        reads += r.wParam != 0 || r.lParamSet;
+      }
+      EXPECT_EQ(asked, 1);
+      EXPECT_EQ(reads, 0);
+      EXPECT_TRUE(BoxesShown({{ErrorCaption, row.box, BoxIcon::Error, {IDOK}, BoxModality::Application}}));
+      EXPECT_LT(largestAllocation, LONG(reported) / 2) << "a buffer of the reported size";
+      ASSERT_TRUE(IsWindow(w.camera)) << "the window stays";
+      ExpectPictureSize(w, 640, 480);
+      EXPECT_TRUE(TicksGrabFrames()) << "the refresh passes go on";
+      SendCommand(w.camera, IDC_CLOSE);
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include <commdlg.h>
 #include <vfw.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -296,6 +297,34 @@ HMODULE WINAPI LoadLibraryNotingContext(LPCSTR name) {
   return realLoadLibrary(name);
 }
 
+// CreateActCtxA as the plug-in calls it, recorded field by field, then made
+// (or refused, for a system where the context cannot be made).
+struct ActCtxCall {
+  DWORD flags = 0;
+  std::string source;  // lpSource, "" when null
+  bool resourceIsId = false;
+  ULONG_PTR resourceId = 0;
+  HMODULE module = nullptr;
+};
+decltype(&CreateActCtxA) realCreateActCtx = nullptr;
+std::vector<ActCtxCall> actCtxCalls;
+bool refuseActCtx = false;
+
+HANDLE WINAPI RecordingCreateActCtx(PCACTCTXA context) {
+  ActCtxCall call;
+  call.flags = context->dwFlags;
+  call.source = context->lpSource ? context->lpSource : "";
+  call.resourceIsId = (context->dwFlags & ACTCTX_FLAG_RESOURCE_NAME_VALID) && IS_INTRESOURCE(context->lpResourceName);
+  if (call.resourceIsId) call.resourceId = reinterpret_cast<ULONG_PTR>(context->lpResourceName);
+  if (context->dwFlags & ACTCTX_FLAG_HMODULE_VALID) call.module = context->hModule;
+  actCtxCalls.push_back(call);
+  if (refuseActCtx) {
+    SetLastError(ERROR_SXS_CANT_GEN_ACTCTX);
+    return INVALID_HANDLE_VALUE;
+  }
+  return realCreateActCtx(context);
+}
+
 // GdipSaveImageToStream as the plug-in finds it: one that fails.
 decltype(&GetProcAddress) realGetProcAddress = nullptr;
 
@@ -304,6 +333,16 @@ int WINAPI FailingSaveImageToStream(void*, void*, const void*, const void*) { re
 FARPROC WINAPI GetProcAddressWithFailingEncoder(HMODULE module, LPCSTR name) {
   if (HIWORD(reinterpret_cast<ULONG_PTR>(name)) && strcmp(name, "GdipSaveImageToStream") == 0)
     return reinterpret_cast<FARPROC>(FailingSaveImageToStream);
+  return realGetProcAddress(module, name);
+}
+
+// GetProcAddress as the plug-in finds it in a GDI+ without the start-up
+// function: a library too old or damaged to use.
+FARPROC WINAPI GetProcAddressWithoutStartup(HMODULE module, LPCSTR name) {
+  if (HIWORD(reinterpret_cast<ULONG_PTR>(name)) && strcmp(name, "GdiplusStartup") == 0) {
+    SetLastError(ERROR_PROC_NOT_FOUND);
+    return nullptr;
+  }
   return realGetProcAddress(module, name);
 }
 
@@ -770,6 +809,26 @@ TEST_F(PictureTest, ImageLibraryMissingGivesTheBoxAndThePlugInRunsOn) {
   EXPECT_TRUE(IsClipboardFormatAvailable(CF_DIB));
 }
 
+// A GDI+ that loads but lacks a function it needs is no image library
+// either: the same box before any dialog, nothing written.
+TEST_F(PictureTest, ImageLibraryWithoutItsFunctionsGivesTheMissingLibraryBox) {
+  ImportPatch find(simhost::PluginModule(), "kernel32.dll", "GetProcAddress",
+                   reinterpret_cast<const void*>(GetProcAddressWithoutStartup));
+  ASSERT_TRUE(find.applied());
+  realGetProcAddress = find.original<decltype(&GetProcAddress)>();
+  ImportPatch save(simhost::PluginModule(), "comdlg32.dll", "GetSaveFileNameA",
+                   reinterpret_cast<const void*>(AnswerSaveFileName));
+  ASSERT_TRUE(save.applied());
+  Open();
+  answer.path = folder_.File("never.png");
+  Command(IDM_SAVE_PICTURE);
+  EXPECT_TRUE(BoxesShown({{ErrorCaption,
+                           "The picture was not saved.\nThe system's image library (GDI+, gdiplus.dll) is missing.",
+                           BoxIcon::Error, {IDOK}, BoxModality::Application}}));
+  EXPECT_EQ(0, request.calls) << "the dialog opened for nothing";
+  EXPECT_TRUE(FilesIn(folder_.path).empty());
+}
+
 // Without DrawDib (msvfw32.dll) no frame can be drawn: both commands say
 // so, and the clipboard stays as it was.
 TEST_F(PictureTest, NoDrawDibGivesTheBoxForBothCommands) {
@@ -814,6 +873,66 @@ TEST_F(PictureTest, ImageLibraryLoadedThroughTheSideBySideAssembly) {
   EXPECT_EQ(1, gdiplusLoads);
   EXPECT_EQ(1, gdiplusLoadsRedirected) << "loaded outside the context that names the assembly";
   EXPECT_EQ((std::vector<std::string>{"sxs.png"}), FilesIn(folder_.path));
+}
+
+// The activation context around GDI+'s load is made as Windows XP SP3
+// accepts it: from the plug-in's full path (lpSource) and its manifest
+// resource 3, the module handle alongside. Where the context cannot be made
+// the ordinary search is tried, and the picture is still saved where the
+// system has the library there.
+TEST_F(PictureTest, ImageLibraryContextIsMadeFromThePlugInsPathAndManifest) {
+  char path[MAX_PATH] = {};
+  const DWORD length = GetModuleFileNameA(simhost::PluginModule(), path, sizeof path);
+  ASSERT_TRUE(length > 0 && length < sizeof path);
+  const struct {
+    const char* what;
+    bool refused;
+    int redirected;  // GDI+ loads inside a context that names the assembly
+  } rows[] = {
+      {"context made", false, 1},
+      {"context refused", true, 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    ImportPatch context(simhost::PluginModule(), "kernel32.dll", "CreateActCtxA",
+                        reinterpret_cast<const void*>(RecordingCreateActCtx));
+    ASSERT_TRUE(context.applied());
+    realCreateActCtx = context.original<decltype(&CreateActCtxA)>();
+    ImportPatch load(simhost::PluginModule(), "kernel32.dll", "LoadLibraryA",
+                     reinterpret_cast<const void*>(LoadLibraryNotingContext));
+    ASSERT_TRUE(load.applied());
+    realLoadLibrary = load.original<decltype(&LoadLibraryA)>();
+    ImportPatch save(simhost::PluginModule(), "comdlg32.dll", "GetSaveFileNameA",
+                     reinterpret_cast<const void*>(AnswerSaveFileName));
+    ASSERT_TRUE(save.applied());
+    actCtxCalls.clear();
+    refuseActCtx = row.refused;
+    gdiplusLoads = gdiplusLoadsRedirected = 0;
+    if (!w_.camera) Open();
+    request = SaveRequest();
+    answer = SaveAnswer();
+    boxes::Clear();
+    const std::string name = row.refused ? "refused.png" : "made.png";
+    answer.path = folder_.File(name.c_str());
+    Command(IDM_SAVE_PICTURE);
+    refuseActCtx = false;
+
+    ASSERT_EQ(actCtxCalls.size(), 1u);
+    const ActCtxCall& call = actCtxCalls[0];
+    EXPECT_TRUE(call.flags & ACTCTX_FLAG_RESOURCE_NAME_VALID) << std::hex << call.flags;
+    EXPECT_EQ(call.flags & ~DWORD(ACTCTX_FLAG_RESOURCE_NAME_VALID | ACTCTX_FLAG_HMODULE_VALID), 0u)
+        << "no other way to the manifest: " << std::hex << call.flags;
+    EXPECT_EQ(call.source, std::string(path)) << "the plug-in's own full path";
+    EXPECT_TRUE(call.resourceIsId);
+    EXPECT_EQ(call.resourceId, 3u) << "the manifest that names GDI+";
+    if (call.flags & ACTCTX_FLAG_HMODULE_VALID) EXPECT_EQ(call.module, simhost::PluginModule());
+    EXPECT_EQ(gdiplusLoads, 1);
+    EXPECT_EQ(gdiplusLoadsRedirected, row.redirected);
+    EXPECT_TRUE(BoxesShown({}));
+    EXPECT_EQ(request.calls, 1);
+    std::vector<std::string> files = FilesIn(folder_.path);
+    EXPECT_NE(std::find(files.begin(), files.end(), name), files.end()) << "not saved";
+  }
 }
 
 // The library is there but does not encode: the box says so before any

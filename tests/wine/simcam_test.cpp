@@ -208,6 +208,37 @@ TEST_F(SimCamTest, FormatReadCanFailAloneWhileTheSizeAnswers) {
       << "the reset clears it";
 }
 
+// A driver that reports an absurd size for its format: the size question
+// answers it, a read still copies only the format's own bytes, and the
+// reset puts the format's own size back.
+TEST_F(SimCamTest, ReportedFormatSizeCanDifferFromTheFormat) {
+  const LRESULT Header = sizeof(BITMAPINFOHEADER);
+  BYTE buffer[64] = {};
+  const struct {
+    LRESULT reported;
+    LRESULT answered;
+  } rows[] = {
+      {0x7FFFFFFF, 0x7FFFFFFF},
+      {256 << 20, 256 << 20},
+      {16385, 16385},
+      {0, Header},  // the own size back
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.reported);
+    api_.SetReportedFormatSize(row.reported);
+    EXPECT_EQ(row.answered, Send(WM_CAP_GET_VIDEOFORMAT));
+    memset(buffer, 0xEE, sizeof buffer);
+    EXPECT_EQ(Header, Send(WM_CAP_GET_VIDEOFORMAT, sizeof buffer, LPARAM(buffer)));
+    EXPECT_EQ(0xEE, buffer[Header]) << "nothing beyond the format";
+    EXPECT_EQ(640, reinterpret_cast<BITMAPINFOHEADER*>(buffer)->biWidth);
+  }
+  api_.SetReportedFormatSize(0x7FFFFFFF);
+  api_.SetNoFormat();
+  EXPECT_EQ(0, Send(WM_CAP_GET_VIDEOFORMAT)) << "no format: no size";
+  api_.Reset();
+  EXPECT_EQ(Header, Send(WM_CAP_GET_VIDEOFORMAT)) << "the reset clears it";
+}
+
 TEST_F(SimCamTest, GrabShowsTheFrameAndBlackBeyondIt) {
   // Something to paint over: the client area white first.
   HDC dc = GetDC(capture_);

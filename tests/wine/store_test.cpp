@@ -208,6 +208,63 @@ TEST_F(Store, OversizedFaceNameShowsTheSystemErrorAndKeepsTheValue) {
   EXPECT_EQ(reg::ReadDword("Crosshair gap"), 5u);
 }
 
+// The composed picture's two values, stored by the operator's choice, stay
+// as they are through a load and a save whatever bad value one of the 35
+// others holds: one too large for its field (the load shows the system's
+// error), an empty one of no type, one of another type within the field.
+// The bad value itself is left as the store always leaves it.
+TEST_F(Store, ComposedPictureChoiceSurvivesABadValueOfAnyOther) {
+  std::vector<unsigned char> bad(4096);
+  for (size_t i = 0; i < bad.size(); ++i) bad[i] = static_cast<unsigned char>(0xF0 | (i & 0x0F));
+  const struct Form {
+    const char* what;
+    DWORD type;
+    DWORD size;
+    bool box;  // the load cannot read it
+  } forms[] = {
+      {"too large", REG_SZ, 4096, true},
+      {"empty, no type", REG_NONE, 0, false},
+      {"another type, one byte", REG_BINARY, 1, false},
+  };
+  Start();
+  // A window has chosen the language (English here) before the first row.
+  CameraWindows first = OpenCameraWindow();
+  ASSERT_NE(first.camera, nullptr);
+  SendCommand(first.camera, IDC_CLOSE);
+  for (const DefaultValue& d : Defaults) {
+    for (const Form& form : forms) {
+      SCOPED_TRACE(d.name);
+      SCOPED_TRACE(form.what);
+      reg::DeleteMakerKey();
+      reg::WriteDword("Steady picture", 1);
+      reg::WriteDword("Picture zoom", 2);
+      reg::WriteValue(reg::SettingsKey, d.name, form.type, bad.data(), form.size);
+      boxes::Clear();
+      CameraWindows w = OpenCameraWindow();
+      ASSERT_NE(w.camera, nullptr);
+      SendCommand(w.camera, IDC_CLOSE);
+      simhost::PumpMessages(20);
+      ASSERT_FALSE(IsWindow(w.camera));
+
+      const reg::Setting steady = reg::Read("Steady picture");
+      EXPECT_EQ(steady.type, DWORD(REG_DWORD));
+      EXPECT_EQ(steady.bytes, Dword(1));
+      const reg::Setting zoom = reg::Read("Picture zoom");
+      EXPECT_EQ(zoom.type, DWORD(REG_DWORD));
+      EXPECT_EQ(zoom.bytes, Dword(2));
+      // The menu command and the window's opening each load the settings.
+      if (form.box) {
+        EXPECT_FALSE(boxes::All().empty());
+        for (const BoxRecord& box : boxes::All())
+          EXPECT_TRUE(BoxIs(box, {"Direre VovOdo ERROR", SystemErrorText(ERROR_MORE_DATA), BoxIcon::Error, {IDOK},
+                                  BoxModality::Task}));
+      } else {
+        EXPECT_TRUE(boxes::All().empty());
+      }
+    }
+  }
+}
+
 // Closing the camera window writes the whole set as the record holds it:
 // the doubles as their 8 bytes, the face name as its text and one NUL.
 TEST_F(Store, ClosingTheCameraWindowSavesTheWholeSet) {
