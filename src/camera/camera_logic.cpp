@@ -106,6 +106,8 @@ PixelRect KeepInsideWorkArea(const PixelRect& window, const PixelRect& work) {
   if (left < work.left) left = work.left;
   if (top < work.top) top = work.top;
   return {left, top, left + width, top + height};
+}
+
 VideoFormatSize JudgeVideoFormatSize(int64_t reported) {
   if (reported == 0) return VideoFormatSize::Missing;
   if (reported < VideoFormatHeaderBytes) return VideoFormatSize::TooShort;
