@@ -189,6 +189,9 @@ TEST(CameraLogic, WindowKeptInsideTheWorkArea) {
     EXPECT_EQ(got.top, r.expected.top);
     EXPECT_EQ(got.right, r.expected.right);
     EXPECT_EQ(got.bottom, r.expected.bottom);
+  }
+}
+
 // The size a driver reports for its video format: 0 is "no format", below
 // the header nothing to read, a header with a full colour table or codec
 // bytes is read, and beyond 16 KiB the driver has erred.
