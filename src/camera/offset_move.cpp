@@ -3,17 +3,13 @@
 #include <cstdio>
 
 #include "camera/camera_ids.h"
+#include "camera/motion_sequence.h"
 #include "camera/offset_move_logic.h"
 #include "camera/open_question.h"
-#include "host/automation.h"
 #include "host/host_link.h"
 #include "store/settings.h"
 #include "ui/messages.h"
 #include "ui/texts.h"
-
-int32_t OffsetMovePending = 0;
-int32_t MoveSettleCount = 0;
-double SavedFeedRate = 0.0;
 
 // The move was refused: an error box that says what was not done and why.
 static void ShowMoveRefused(TextId what, MoveLineCheck why) {
@@ -34,7 +30,7 @@ static double ReadDro(int number) { return HostCallbacks.GetDRO(number); }
 // press does nothing either: the move would start while the operator is
 // still deciding, perhaps on a new offset.
 void OnCalcOffset(HWND window) {
-  if (OffsetMovePending || QuestionOpen() || !HostCallbacks.GetDRO) return;
+  if (MotionInHand() || QuestionOpen() || !HostCallbacks.GetDRO) return;
   const WebCamSettingsRecord& s = WebCamSettings;
   if (s.ShowWarning) {
     int answer;
@@ -42,7 +38,7 @@ void OnCalcOffset(HWND window) {
       OpenQuestion asking;
       answer = ShowConfirmBox(Text(TxtMoveWarning));
     }
-    if (answer != IDYES || OffsetMovePending) return;
+    if (answer != IDYES || MotionInHand()) return;
   }
 
   double feedRate = ReadDro(DroFeedRate);
@@ -54,12 +50,12 @@ void OnCalcOffset(HWND window) {
     return;
   }
 
-  SavedFeedRate = feedRate;
-  MoveSettleCount = 0;
-  OffsetMovePending = 1;
+  // One leg of two lines; the update tick restores the feed rate once the
+  // machine stands.
+  if (!BeginMotion({nullptr, nullptr, nullptr}, feedRate)) return;
   // Disabled at once, not only from the next tick on.
   if (HWND button = GetDlgItem(window, IDC_CALC_OFFSET)) EnableWindow(button, FALSE);
-  SendGCodeLine(plan.xLine);
+  SendMotionLine(plan.xLine);
 
   y = OffsetTarget(ReadDro(DroAxisY), s.OffsetY, s.OffsetYAdd != 0);
   MoveLineCheck yCheck = FormatMoveLine(plan.yLine, s.FeedSpeed, 'Y', y);
@@ -69,11 +65,5 @@ void OnCalcOffset(HWND window) {
     ShowMoveRefused(TxtMoveYNotMade, yCheck);
     return;
   }
-  SendGCodeLine(plan.yLine);
-}
-
-void ForgetOffsetMove() {
-  OffsetMovePending = 0;
-  MoveSettleCount = 0;
-  SavedFeedRate = 0.0;
+  SendMotionLine(plan.yLine);
 }

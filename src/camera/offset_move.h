@@ -5,13 +5,7 @@
 #pragma once
 #include <windows.h>
 
-#include <cstdint>
 
-// The move in hand, written by the command and by the update tick only.
-extern int32_t OffsetMovePending;  // the lines went out; the feed rate is still to be restored
-extern int32_t MoveSettleCount;    // ticks since then with the host's queue words equal
-extern double SavedFeedRate;       // DRO 818 as it was before the lines
-
+// The move goes through the motion sequence (motion_sequence.h), which
+// holds it until the feed rate is back.
 void OnCalcOffset(HWND window);
-// A new session in a library that stayed loaded: no move in hand.
-void ForgetOffsetMove();

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "camera/offset_move.h"
+#include "camera/motion_sequence.h"
 #include "camera/open_question.h"
 #include "host/host_link.h"
 #include "store/registry.h"
@@ -34,7 +34,7 @@ static RegistrationRefusal MachineStandsNow() {
     machine.queueWord1 = ReadHostInt32(HostDataBlock, HostQueueWord1);
     machine.queueWord2 = ReadHostInt32(HostDataBlock, HostQueueWord2);
   }
-  machine.offsetMovePending = OffsetMovePending != 0;
+  machine.offsetMovePending = MotionInHand();
   return CheckMachineStands(machine);
 }
 

@@ -1,7 +1,7 @@
 // The host calls Update about ten times a second; each call runs one tick.
 #include "camera/camera_ids.h"
 #include "camera/camera_window.h"
-#include "camera/offset_move.h"
+#include "camera/motion_sequence.h"
 #include "camera/refresh_thread.h"
 #include "camera/update_tick.h"
 #include "host/host_link.h"
@@ -22,8 +22,10 @@ void UpdateTick() {
   UpdateTickState state = {RepaintTickCount, OffsetMovePending, MoveSettleCount};
   UpdateTickDecision d = DecideUpdateTick(state, in);
   RepaintTickCount = state.RepaintTickCount;
+  const bool dropped = OffsetMovePending && !state.OffsetMovePending && !d.RestoreFeedRate;
   OffsetMovePending = state.OffsetMovePending;
   MoveSettleCount = state.MoveSettleCount;
+  if (dropped) OnMotionDropped();
 
   if (d.SignalRefresh) SignalRefreshThread();
 
@@ -35,5 +37,7 @@ void UpdateTick() {
       EnableWindow(button, TRUE);
     if (d.DisableForMove && IsWindowEnabled(button)) EnableWindow(button, FALSE);
   }
-  if (d.RestoreFeedRate && HostCallbacks.SetDRO) HostCallbacks.SetDRO(DroFeedRate, SavedFeedRate);
+  // The machine stands after the sequence's leg: its next leg, or the
+  // feed rate back.
+  if (d.RestoreFeedRate) OnMotionStood();
 }

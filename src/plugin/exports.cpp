@@ -16,7 +16,7 @@
 
 #include "camera/camera_window.h"
 #include "camera/capture.h"
-#include "camera/offset_move.h"
+#include "camera/motion_sequence.h"
 #include "camera/refresh_thread.h"
 #include "camera/update_tick.h"
 #include "framework/app.h"
@@ -98,7 +98,7 @@ static void BeginSessionAfterStop() {
   EndCameraSession();
   DetachOverlayTarget();
   ResetCaptureState();
-  ForgetOffsetMove();
+  ForgetMotion();
   RestartRefreshPacing();
   DeleteOverlayObjects();
   ReplaceOverlayFont(nullptr);

@@ -458,14 +458,17 @@ TEST_F(CameraCapture, PictureCommandsAndSteadyPictureTakeAnAbsurdFormatSizeAsNoF
       {"copy picture", IDM_COPY_PICTURE, "The picture was not copied to the clipboard.\nThe camera delivered no frame."},
       {"save picture", IDM_SAVE_PICTURE, "The picture was not saved.\nThe camera delivered no frame."},
       {"steady picture", IDM_STEADY_PICTURE,
-       "The steady picture was switched off; the window shows the camera's picture as usual.\n"
-       "The camera does not hand over its frames."},
+       "The steady picture was switched off until the window is opened again; the window shows the camera's "
+       "picture as usual.\nThe camera does not hand over its frames."},
   };
   for (const Row& row : rows) {
     for (LRESULT reported : AbsurdFormatSizes) {
       SCOPED_TRACE(row.what);
       SCOPED_TRACE(reported);
       SimCam().Reset();
+      // The steady picture switched on by the command below, whatever the
+      // row before left stored.
+      reg::WriteDword("Steady picture", 0);
       CameraWindows w = OpenCameraWindow();
       ASSERT_NE(w.camera, nullptr);
       boxes::Clear();
