@@ -116,3 +116,8 @@ add_custom_target(release ALL
 add_dependencies(release guide_pictures)
 add_test(NAME release.check COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-release.sh ${CMAKE_BINARY_DIR}/release)
 set_tests_properties(release.check PROPERTIES LABELS release)
+
+# The guides against the text table as it stands: every box in both
+# troubleshooting sections, every label named, every picture in the zip.
+add_test(NAME guides.check COMMAND python3 ${CMAKE_SOURCE_DIR}/scripts/check-guides.py ${CMAKE_BINARY_DIR}/release)
+set_tests_properties(guides.check PROPERTIES LABELS release)

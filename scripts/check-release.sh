@@ -1,11 +1,13 @@
 #!/bin/bash
 # Checks the release zip in the given folder: webcam.dll, INSTALL.txt,
 # LICENSE.txt, the guides guide-en.html and guide-de.html and their pictures
-# under pictures/, in a folder webcam-<version>, the version being the DLL's
-# own file version; the texts are the repository's (with Windows line ends);
-# every picture a guide shows is in the zip as a PNG, and no picture that no
-# guide shows; and the DLL passes check-dll.sh (exports, only system DLLs
-# that Windows XP SP3 has, no function from the list of those XP lacks).
+# under pictures/, the quick references quickref-en.html and
+# quickref-de.html, in a folder webcam-<version>, the version being the
+# DLL's own file version; the texts are the repository's (with Windows line
+# ends); every picture a guide shows or links (the cut picture and its
+# full-size screenshot) is in the zip as a PNG, and no picture that no guide
+# names; and the DLL passes check-dll.sh (exports, only system DLLs that
+# Windows XP SP3 has, no function from the list of those XP lacks).
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=$1
@@ -18,20 +20,29 @@ trap 'rm -rf "$tmp"' EXIT
 fail=0
 listed=$(unzip -Z1 "$zip" | grep -v '^[^/]*/pictures/' | sort)
 expected=$(printf '%s\n' "$name/" "$name/INSTALL.txt" "$name/LICENSE.txt" "$name/webcam.dll" \
-  "$name/guide-en.html" "$name/guide-de.html" | sort)
+  "$name/guide-en.html" "$name/guide-de.html" "$name/quickref-en.html" "$name/quickref-de.html" | sort)
 if [ "$listed" != "$expected" ]; then echo "zip content differs:"; diff <(echo "$expected") <(echo "$listed") || true; fail=1; fi
 unzip -q "$zip" -d "$tmp"
 got=$tmp/$name
-# The guides and their pictures: each shown picture is there and is a PNG;
-# each language's guide shows its own language's pictures.
+# The guides and their pictures: each shown or linked picture is there and
+# is a PNG; each language's guide shows its own language's pictures, and
+# each picture it shows links its full-size screenshot.
 shown=""
 for lang in en de; do
+  quickref="$got/quickref-$lang.html"
+  [ ! -f "$quickref" ] || cmp -s "$quickref" "$root/docs/guide/quickref-$lang.html" \
+    || { echo "quickref-$lang.html is not docs/guide/quickref-$lang.html"; fail=1; }
   guide="$got/guide-$lang.html"
   [ -f "$guide" ] || continue
   cmp -s "$guide" "$root/docs/guide/guide-$lang.html" || { echo "guide-$lang.html is not docs/guide/guide-$lang.html"; fail=1; }
-  srcs=$(grep -o 'src="[^"]*"' "$guide" | sed 's/^src="//; s/"$//' | sort -u)
-  [ -n "$srcs" ] || { echo "guide-$lang.html shows no picture"; fail=1; }
-  for src in $srcs; do
+  shows=$(grep -o 'src="[^"]*"' "$guide" | sed 's/^src="//; s/"$//' | sort -u)
+  links=$(grep -o 'href="pictures/[^"]*"' "$guide" | sed 's/^href="//; s/"$//' | sort -u)
+  [ -n "$shows" ] || { echo "guide-$lang.html shows no picture"; fail=1; }
+  for src in $shows; do
+    full="pictures/$lang/full/$(basename "$src")"
+    echo "$links" | grep -qxF "$full" || { echo "guide-$lang.html shows $src without a link to $full"; fail=1; }
+  done
+  for src in $shows $links; do
     case "$src" in pictures/$lang/*.png) ;; *) echo "guide-$lang.html shows $src, not a picture of its own language"; fail=1;; esac
     if [ ! -f "$got/$src" ]; then echo "guide-$lang.html shows $src, which is not in the zip"; fail=1;
     elif [ "$(head -c 8 "$got/$src" | od -An -tx1 | tr -d ' ')" != 89504e470d0a1a0a ]; then echo "$src is not a PNG file"; fail=1; fi

@@ -14,12 +14,17 @@ bin="$root/build/win/bin"
 export WEBCAM_WINE_STATE="$root/build/wine-demo"
 trap '"$root/cmake/wine-run.sh" --stop' EXIT
 story() {  # <locale> <folder>
-  mkdir -p "$2"
-  rm -f "$2"/*.bmp "$2"/*.png
+  mkdir -p "$2/crop"
+  rm -f "$2"/*.bmp "$2"/*.png "$2"/*.crop "$2"/crop/*.png
   LC_ALL=$1 "$root/cmake/wine-run.sh" "$bin/demo.exe" --screenshots "Z:$2"
   for bmp in "$2"/*.bmp; do
-    convert "$bmp" -alpha off "${bmp%.bmp}.png" && rm -f "$bmp"
-    echo "screenshot: ${bmp%.bmp}.png"
+    png=${bmp%.bmp}.png
+    convert "$bmp" -alpha off "$png" && rm -f "$bmp"
+    crop=${bmp%.bmp}.crop
+    [ -s "$crop" ] || { echo "demo-pictures: $(basename "$bmp") has no $(basename "$crop")" >&2; exit 1; }
+    read -r left top width height < "$crop"
+    convert "$png" -crop "${width}x${height}+${left}+${top}" +repage "$2/crop/$(basename "$png")"
+    echo "screenshot: $png (cut to ${width}x${height}+${left}+${top}: crop/$(basename "$png"))"
   done
 }
 story en_US.UTF-8 "$out"

@@ -9,8 +9,11 @@
 //                                 on, the offset registered in the camera
 //                                 window, "calc offset" onto a hole, the
 //                                 picture saved, the settings dialog),
-//                                 saving DIR\NN-step.bmp at each step and
-//                                 the saved picture into DIR
+//                                 saving DIR\NN-step.bmp at each step, beside
+//                                 it DIR\NN-step.crop (the part of the
+//                                 screenshot the step is about, for the
+//                                 guides' pictures), and the saved picture
+//                                 (saved into C:\Pictures, copied to DIR)
 #include <windows.h>
 
 #include <cmath>
@@ -43,12 +46,13 @@ static BOOL CALLBACK CollectWindow(HWND window, LPARAM param) {
 }
 
 // Paints our visible top-level windows, bottom to top, into a 32-bit DIB
-// of the size of the screen area they cover and writes it as a BMP file.
-static bool SaveScreenshot(const char* path) {
+// of the size of the screen area they cover and writes it as a BMP file;
+// area receives that screen area.
+static bool SaveScreenshot(const char* path, RECT& area) {
   std::vector<HWND> windows;
   EnumThreadWindows(GetCurrentThreadId(), CollectWindow, LPARAM(&windows));
   RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  RECT area = {};
+  area = RECT();
   for (HWND window : windows) {
     RECT r;
     GetWindowRect(window, &r);
@@ -100,9 +104,31 @@ static bool SaveScreenshot(const char* path) {
 static const char* screenshotDir = nullptr;
 static int stepNumber = 0;
 
+static RECT ScreenRectOf(HWND window) {
+  RECT r = {};
+  if (window) GetWindowRect(window, &r);
+  return r;
+}
+
+// Writes NN-step.crop: "left top width height" of the part of the screenshot
+// the step is about (the windows in `about`, joined), in the screenshot's
+// pixels. The guides show that part, readable at the page's width, and link
+// the whole screenshot.
+static bool SaveCropRect(const char* path, const RECT& area, const std::vector<RECT>& about) {
+  RECT part = {};
+  for (const RECT& r : about) UnionRect(&part, &part, &r);
+  if (!IntersectRect(&part, &part, &area)) return false;
+  FILE* f = fopen(path, "w");
+  if (!f) return false;
+  fprintf(f, "%ld %ld %ld %ld\n", part.left - area.left, part.top - area.top, part.right - part.left,
+          part.bottom - part.top);
+  return fclose(f) == 0;
+}
+
 // One step of the scripted run: a line with the machine's position, and a
-// screenshot of the screen as it is now.
-static bool Step(const char* name, const char* what) {
+// screenshot of the screen as it is now, with the rectangle of the windows
+// the step is about.
+static bool Step(const char* name, const char* what, const std::vector<RECT>& about) {
   ++stepNumber;
   printf("demo: step %d %-18s X %8.4f  Y %8.4f  F %6.1f  %s\n", stepNumber, name, simhost::Dro(800),
          simhost::Dro(801), simhost::Dro(818), what);
@@ -110,8 +136,14 @@ static bool Step(const char* name, const char* what) {
   if (!screenshotDir) return true;
   char path[MAX_PATH];
   snprintf(path, sizeof path, "%s\\%02d-%s.bmp", screenshotDir, stepNumber, name);
-  bool ok = SaveScreenshot(path);
+  RECT area = {};
+  bool ok = SaveScreenshot(path, area);
   if (!ok) printf("demo: screenshot %s FAILED\n", path);
+  snprintf(path, sizeof path, "%s\\%02d-%s.crop", screenshotDir, stepNumber, name);
+  if (ok && !SaveCropRect(path, area, about)) {
+    printf("demo: the window of step %s is not on the screenshot\n", name);
+    ok = false;
+  }
   return ok;
 }
 
@@ -163,14 +195,16 @@ static void CALLBACK FillInSettings(HWND, UINT, UINT_PTR timer, DWORD) {
   KillTimer(nullptr, timer);
   if (settingsShowOffset) {
     UpdateWindow(dialog);
-    allSaved &= Step("settings", "the settings dialog shows the registered offset (X 3 Add, Y 2 Sub)");
+    allSaved &= Step("settings", "the settings dialog shows the registered offset (X 3 Add, Y 2 Sub)",
+                     {ScreenRectOf(dialog)});
   } else {
     Type(dialog, IDC_SPEED, "200");
     // Show warning, and the read-out of X and Y.
     for (int box : {IDC_SHOW_WARNING, IDC_SHOW_POS_X, IDC_SHOW_POS_Y})
       if (IsDlgButtonChecked(dialog, box) != BST_CHECKED) SendDlgItemMessageA(dialog, box, BM_CLICK, 0, 0);
     UpdateWindow(dialog);
-    allSaved &= Step("setup", "the operator sets the move's feed rate F200 and the read-out of X and Y");
+    allSaved &= Step("setup", "the operator sets the move's feed rate F200 and the read-out of X and Y",
+                     {ScreenRectOf(dialog)});
   }
   SendDlgItemMessageA(dialog, IDC_SETTINGS_OK, BM_CLICK, 0, 0);
 }
@@ -214,7 +248,7 @@ static void CALLBACK AnswerQuestion(HWND, UINT, UINT_PTR timer, DWORD) {
   HWND box = FindThreadDialogWith(IDYES);
   if (!box) return;
   KillTimer(nullptr, timer);
-  allSaved &= Step(questionStep, questionWhat);
+  allSaved &= Step(questionStep, questionWhat, {ScreenRectOf(box)});
   PostMessageA(box, WM_COMMAND, IDYES, 0);
 }
 
@@ -256,15 +290,20 @@ static bool OpenMenuAndChoose(HWND camera, int command, const char* step, const 
   if (!picture) return false;
   SetForegroundWindow(camera);
   bool shot = true;
-  simhost::PopupMenuSeen seen = simhost::RightClickMenu(picture, UINT(command), [&](const simhost::PopupMenuSeen&) {
-    if (step) shot = Step(step, what);
+  simhost::PopupMenuSeen seen = simhost::RightClickMenu(picture, UINT(command), [&](const simhost::PopupMenuSeen& menu) {
+    // The menu and the window it belongs to.
+    if (step) shot = Step(step, what, {ScreenRectOf(camera), menu.screenRect});
   });
   if (!seen.opened) printf("demo: the camera window's menu did not open\n");
   return seen.opened && shot;
 }
 
 // The Save As dialog of "Save picture...": the screenshot, then the
-// suggested name into the screenshots' folder.
+// suggested name, saved into the dialog's folder, the neutral C:\Pictures
+// (the demo's current folder), so that no folder of the build is on the
+// screenshot; the saved file is copied to the screenshots' folder afterwards.
+static const char* const PicturesFolder = "C:\\Pictures";
+static char savedName[MAX_PATH];
 static BOOL CALLBACK MatchNameField(HWND window, LPARAM param) {
   char cls[16], text[MAX_PATH];
   GetClassNameA(window, cls, sizeof cls);
@@ -280,18 +319,46 @@ static void CALLBACK AnswerSaveAs(HWND, UINT, UINT_PTR timer, DWORD) {
   if (dialog) EnumChildWindows(dialog, MatchNameField, LPARAM(&field));
   if (!field) return;
   KillTimer(nullptr, timer);
-  allSaved &= Step("save-picture", "the camera's picture, overlay included, is saved as a PNG file");
-  char name[MAX_PATH], path[MAX_PATH];
-  GetWindowTextA(field, name, sizeof name);
-  snprintf(path, sizeof path, "%s\\%s", screenshotDir, name);
-  // The dialog takes no forward slash in a name ("Z:/..." from the command
-  // line).
-  for (char* c = path; *c; ++c)
-    if (*c == '/') *c = '\\';
+  allSaved &= Step("save-picture", "the camera's picture, overlay included, is saved as a PNG file",
+                   {ScreenRectOf(dialog)});
+  char path[MAX_PATH];
+  GetWindowTextA(field, savedName, sizeof savedName);
+  snprintf(path, sizeof path, "%s\\%s", PicturesFolder, savedName);
   SetWindowTextA(field, path);
-  printf("demo: saved picture %s\n", path);
-  fflush(stdout);
   PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+}
+
+// The picture the plug-in saved, copied beside the screenshots.
+static bool CopySavedPicture() {
+  char from[MAX_PATH], to[MAX_PATH];
+  snprintf(from, sizeof from, "%s\\%s", PicturesFolder, savedName);
+  snprintf(to, sizeof to, "%s\\%s", screenshotDir, savedName);
+  // The folder came from the command line ("Z:/..."); CopyFile wants
+  // backslashes.
+  for (char* c = to; *c; ++c)
+    if (*c == '/') *c = '\\';
+  bool ok = savedName[0] && CopyFileA(from, to, FALSE);
+  printf("demo: saved picture %s%s\n", to, ok ? "" : " FAILED");
+  fflush(stdout);
+  return ok;
+}
+
+// The Save As dialog opens in the current folder: C:\Pictures, made empty
+// of earlier runs' pictures.
+static void UsePicturesFolder() {
+  CreateDirectoryA(PicturesFolder, nullptr);
+  char pattern[MAX_PATH], path[MAX_PATH];
+  snprintf(pattern, sizeof pattern, "%s\\webcam-*.png", PicturesFolder);
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA(pattern, &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      snprintf(path, sizeof path, "%s\\%s", PicturesFolder, found.cFileName);
+      DeleteFileA(path);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+  }
+  SetCurrentDirectoryA(PicturesFolder);
 }
 
 // The operator jogs the machine with the host's own controls: the position
@@ -325,7 +392,7 @@ static void ShowHdCamera() {
   cam.SetDialogEffect(SimCamDialogSetsFormat, 1280, 720, 0);
   SendDlgItemMessageA(camera, IDC_VIDEO_FORMAT, BM_CLICK, 0, 0);
   RunFor(1000);
-  allSaved &= Step("hd-camera", "a 1280x720 camera: the controls stand beside the picture");
+  allSaved &= Step("hd-camera", "a 1280x720 camera: the controls stand beside the picture", {ScreenRectOf(camera)});
   cam.SetDialogEffect(SimCamDialogKeepsFormat, 0, 0, 0);
   SendDlgItemMessageA(camera, IDC_CLOSE, BM_CLICK, 0, 0);
   RunFor(300);
@@ -342,8 +409,9 @@ static void RunOperatorStory() {
   RunSettingsDialog(false);
   simhost::SendPluginMenuCommand();
   RunFor(1500);
-  allSaved &= Step("camera-window", "the camera window shows the workpiece under the crosshair");
   HWND camera = FindCameraWindow();
+  allSaved &= Step("camera-window", "the camera window shows the workpiece under the crosshair",
+                   {ScreenRectOf(camera)});
   HWND button = camera ? GetDlgItem(camera, IDC_CALC_OFFSET) : nullptr;
   if (!button) {
     printf("demo: no camera window\n");
@@ -353,7 +421,7 @@ static void RunOperatorStory() {
   if (IsDlgButtonChecked(camera, IDC_SHOW_COORDS) != BST_CHECKED)
     SendDlgItemMessageA(camera, IDC_SHOW_COORDS, BM_CLICK, 0, 0);
   RunFor(800);
-  allSaved &= Step("readout-on", "the read-out shows the machine's X and Y over the picture");
+  allSaved &= Step("readout-on", "the read-out shows the machine's X and Y over the picture", {ScreenRectOf(camera)});
 
   JogTo(28.0, 23.0, 2500);
   RunFor(600);
@@ -361,7 +429,8 @@ static void RunOperatorStory() {
                                 "the spindle's tip is on the hole; the operator takes the spindle position");
   JogTo(25.0, 25.0, 2500);
   RunFor(600);
-  allSaved &= Step("aimed-at-hole", "the operator has jogged the crosshair onto the same hole");
+  allSaved &= Step("aimed-at-hole", "the operator has jogged the crosshair onto the same hole",
+                   {ScreenRectOf(camera)});
   ExpectQuestion("set-offset-confirmation", "the plug-in shows the offset it measured (X 3 Add, Y 2 Sub); Yes");
   allSaved &= OpenMenuAndChoose(camera, IDM_SET_OFFSET_FROM_CROSSHAIR, nullptr, nullptr);
   RunFor(800);
@@ -371,11 +440,12 @@ static void RunOperatorStory() {
   SendMessageA(button, BM_CLICK, 0, 0);  // returns once both lines are handed over
   for (const std::string& line : simhost::GCodeLines()) printf("demo: host received \"%s\"\n", line.c_str());
   RunFor(600);
-  allSaved &= Step("moving-x", "the head travels in X; the feed rate is the move's F word");
+  allSaved &= Step("moving-x", "the head travels in X; the feed rate is the move's F word", {ScreenRectOf(camera)});
   RunFor(1200);
-  allSaved &= Step("moving-y", "X has arrived, the head travels in Y");
+  allSaved &= Step("moving-y", "X has arrived, the head travels in Y", {ScreenRectOf(camera)});
   RunFor(2500);
-  allSaved &= Step("arrived", "the spindle is over the hole; the feed rate is the operator's again");
+  allSaved &= Step("arrived", "the spindle is over the hole; the feed rate is the operator's again",
+                   {ScreenRectOf(camera)});
   for (const auto& call : simhost::SetDroCalls())
     printf("demo: plug-in wrote DRO %d = %.1f\n", call.first, call.second);
 
@@ -383,12 +453,14 @@ static void RunOperatorStory() {
     SetTimer(nullptr, 0, 300, AnswerSaveAs);
     allSaved &= OpenMenuAndChoose(camera, IDM_SAVE_PICTURE, nullptr, nullptr);
     RunFor(800);
+    allSaved &= CopySavedPicture();
   }
   // The picture magnified 4x around the crosshair (command 2612), then back
   // to 1x (2610), as the context menu's "Zoom" items send them.
   SendMessageA(camera, WM_COMMAND, IDM_ZOOM_4X, 0);
   RunFor(800);
-  allSaved &= Step("zoomed", "at 4x zoom the point under the crosshair stays the same point of the workpiece");
+  allSaved &= Step("zoomed", "at 4x zoom the point under the crosshair stays the same point of the workpiece",
+                   {ScreenRectOf(camera)});
   SendMessageA(camera, WM_COMMAND, IDM_ZOOM_1X, 0);
   RunFor(300);
   SendDlgItemMessageA(camera, IDC_CLOSE, BM_CLICK, 0, 0);
@@ -423,6 +495,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   if (scripted) {
     // The story starts from the settings of a new installation.
     RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Lumatek\\DirereVovOdo");  // it has no subkeys
+    UsePicturesFolder();
     RunOperatorStory();
   } else {
     simhost::SendPluginMenuCommand();
