@@ -116,3 +116,12 @@ add_custom_target(release ALL
 add_dependencies(release guide_pictures)
 add_test(NAME release.check COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-release.sh ${CMAKE_BINARY_DIR}/release)
 set_tests_properties(release.check PROPERTIES LABELS release)
+
+# The vision benchmark (tests/vision/bench_vision.cpp): the shift
+# measurement's accuracy and time a pair, the calibration fit's accuracy.
+# Optimised, no sanitizers; prints figures, not part of the tests.
+set(VISION_SOURCES ${WEBCAM_PURE_SOURCES})
+list(FILTER VISION_SOURCES INCLUDE REGEX "/src/vision/")
+add_executable(bench_vision ${CMAKE_SOURCE_DIR}/tests/vision/bench_vision.cpp ${VISION_SOURCES})
+target_include_directories(bench_vision PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_compile_options(bench_vision PRIVATE -O2 ${WEBCAM_FP_FLAGS} -Wall -Wextra)
