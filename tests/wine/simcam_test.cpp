@@ -396,7 +396,7 @@ TEST_F(SimCamTest, WorkpieceViewFollowsThePictureModel) {
       {0.05, -20, false, 20, 6, 25, 0},
       {0.05, -20, true, 20, 6, 25, 0},
       {0.02, 90, false, 22, -2, 25, 0},
-      {0.2, -135, true, 0, 0, 25, -25},
+      {0.2, -135, true, 3, -1, 25, -25},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(testing::Message() << row.s << " " << row.r << (row.mirrored ? " mirrored" : ""));
