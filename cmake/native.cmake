@@ -121,3 +121,12 @@ set_tests_properties(release.check PROPERTIES LABELS release)
 # troubleshooting sections, every label named, every picture in the zip.
 add_test(NAME guides.check COMMAND python3 ${CMAKE_SOURCE_DIR}/scripts/check-guides.py ${CMAKE_BINARY_DIR}/release)
 set_tests_properties(guides.check PROPERTIES LABELS release)
+
+# The vision benchmark (tests/vision/bench_vision.cpp): the shift
+# measurement's accuracy and time a pair, the calibration fit's accuracy.
+# Optimised, no sanitizers; prints figures, not part of the tests.
+set(VISION_SOURCES ${WEBCAM_PURE_SOURCES})
+list(FILTER VISION_SOURCES INCLUDE REGEX "/src/vision/")
+add_executable(bench_vision ${CMAKE_SOURCE_DIR}/tests/vision/bench_vision.cpp ${VISION_SOURCES})
+target_include_directories(bench_vision PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_compile_options(bench_vision PRIVATE -O2 ${WEBCAM_FP_FLAGS} -Wall -Wextra)

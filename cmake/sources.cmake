@@ -18,6 +18,10 @@ set(WEBCAM_PURE_SOURCES
   src/camera/open_question.cpp
   src/overlay/composed_logic.cpp
   src/settings_dialog/settings_entry.cpp
+  src/vision/grey_image.cpp
+  src/vision/fft.cpp
+  src/vision/shift.cpp
+  src/vision/calibration.cpp
 )
 list(TRANSFORM WEBCAM_PURE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
 

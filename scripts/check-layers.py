@@ -11,7 +11,7 @@ import re
 import sys
 
 # Bottom to top.
-LAYERS = ["framework", "host", "ui", "store", "overlay", "camera", "settings_dialog", "plugin"]
+LAYERS = ["vision", "framework", "host", "ui", "store", "overlay", "camera", "settings_dialog", "plugin"]
 RANK = {name: i for i, name in enumerate(LAYERS)}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 

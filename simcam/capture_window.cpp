@@ -193,6 +193,11 @@ LRESULT OnGrabFrame(HWND window) {
     request.colour = PixelOf(State.colour);
     request.machineX = State.machineX;
     request.machineY = State.machineY;
+    request.mmPerPixel = State.viewMmPerPixel;
+    request.rotationDeg = State.viewRotationDeg;
+    request.mirrored = State.viewMirrored;
+    request.noiseLevels = State.viewNoiseLevels;
+    request.blur = State.viewBlur;
     positionCallback = State.positionCallback;
   }
   if (positionCallback) {

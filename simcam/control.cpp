@@ -1,5 +1,6 @@
 // The stand-in camera's control API: what tests and the demo configure, and
 // what they read back of the requests the capture window received.
+#include <cmath>
 #include <cstring>
 
 #include "picture.h"
@@ -11,6 +12,8 @@ namespace {
 
 constexpr int MaxSide = 8192;
 constexpr int MaxExtraBytes = 65536;
+constexpr double MinMmPerPixel = 1e-4, MaxMmPerPixel = 100.0;
+constexpr int MaxNoiseLevels = 64, MaxBlur = 16;
 
 int Clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
 
@@ -38,6 +41,11 @@ void ResetStateLocked() {
   State.colour = RGB(32, 64, 96);
   State.machineX = 0;
   State.machineY = 0;
+  State.viewMmPerPixel = 0.1;
+  State.viewRotationDeg = 0;
+  State.viewMirrored = false;
+  State.viewNoiseLevels = 0;
+  State.viewBlur = 0;
   State.positionCallback = nullptr;
   State.frameDelivery = SimCamDeliverFrames;
   State.log.clear();
@@ -136,6 +144,16 @@ void __cdecl SimCamSetMachinePosition(double x, double y) {
   StateLock lock;
   State.machineX = x;
   State.machineY = y;
+}
+
+void __cdecl SimCamSetWorkpieceView(double mmPerPixel, double rotationDeg, int mirrored, int noiseLevels, int blur) {
+  if (!(mmPerPixel >= MinMmPerPixel && mmPerPixel <= MaxMmPerPixel) || !(std::fabs(rotationDeg) <= 360.0)) return;
+  StateLock lock;
+  State.viewMmPerPixel = mmPerPixel;
+  State.viewRotationDeg = rotationDeg;
+  State.viewMirrored = mirrored != 0;
+  State.viewNoiseLevels = Clamp(noiseLevels, 0, MaxNoiseLevels);
+  State.viewBlur = Clamp(blur, 0, MaxBlur);
 }
 
 void __cdecl SimCamSetPositionCallback(SimCamPositionCallback callback) {

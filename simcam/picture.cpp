@@ -4,6 +4,7 @@
 #include "picture.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -54,10 +55,45 @@ void RenderTestPattern(long frameIndex, const Frame& f) {
 }
 
 // The workpiece in machine coordinates (mm, Y up).
-constexpr double PixelsPerMm = 10.0;
 constexpr double PlateLeft = -60, PlateRight = 140, PlateBottom = -40, PlateTop = 90;
 constexpr double HolePitch = 25, HoleRadius = 4, ChamferWidth = 0.5;
 constexpr double FiducialRadius = 4, FiducialRing = 0.5, CrossHalfLength = 3, CrossHalfWidth = 0.15;
+
+// A value from the lattice point (x, y) of one of the texture's layers:
+// 0..1, the same on every call.
+double LatticeValue(int x, int y, uint32_t layer) {
+  uint32_t h = uint32_t(x) * 0x8DA6B343u ^ uint32_t(y) * 0xD8163841u ^ layer * 0xCB1AB31Fu;
+  h ^= h >> 15;
+  h *= 0x2C1B3C6Du;
+  h ^= h >> 12;
+  h *= 0x297A2D39u;
+  h ^= h >> 15;
+  return (h & 0xFFFF) / 65535.0;
+}
+
+// Value noise, smoothly interpolated between lattice points `cellX` by
+// `cellY` mm apart: continuous, so that the picture moves by fractions of a
+// pixel as the machine does, and without a period.
+double ValueNoise(double wx, double wy, double cellX, double cellY, uint32_t layer) {
+  const double fx = wx / cellX, fy = wy / cellY;
+  const double x0 = std::floor(fx), y0 = std::floor(fy);
+  const double tx = fx - x0, ty = fy - y0;
+  const double sx = tx * tx * (3 - 2 * tx), sy = ty * ty * (3 - 2 * ty);
+  const int ix = int(x0), iy = int(y0);
+  const double bottom = LatticeValue(ix, iy, layer) + sx * (LatticeValue(ix + 1, iy, layer) - LatticeValue(ix, iy, layer));
+  const double top =
+      LatticeValue(ix, iy + 1, layer) + sx * (LatticeValue(ix + 1, iy + 1, layer) - LatticeValue(ix, iy + 1, layer));
+  return bottom + sy * (top - bottom);
+}
+
+// The plate's grain, in grey levels around 0: brush marks drawn out along
+// X and a finer grain, a few levels each, so that the picture can be
+// tracked between the holes while it still looks like plain aluminium.
+int PlateGrain(double wx, double wy) {
+  const double brushed = ValueNoise(wx, wy, 2.0, 0.12, 1) - 0.5;
+  const double grain = ValueNoise(wx, wy, 0.25, 0.25, 2) - 0.5;
+  return int(std::floor(10.0 * brushed + 8.0 * grain + 0.5));
+}
 
 uint32_t WorkpieceAt(double wx, double wy) {
   const bool onPlate = wx >= PlateLeft && wx < PlateRight && wy >= PlateBottom && wy < PlateTop;
@@ -76,17 +112,97 @@ uint32_t WorkpieceAt(double wx, double wy) {
   const double hr = std::sqrt((wx - cx) * (wx - cx) + (wy - cy) * (wy - cy));
   if (hr < HoleRadius) return Rgb(16, 16, 16);
   if (hr < HoleRadius + ChamferWidth) return Rgb(120, 124, 130);
-  // Brushed aluminium: faint stripes along X.
+  // Brushed aluminium: faint stripes along X, and the grain.
   const int stripe = int(std::floor(wy * 20.0)) & 3;
-  return Rgb(172 + 2 * stripe, 176 + 2 * stripe, 182 + 2 * stripe);
+  const int grain = PlateGrain(wx, wy);
+  return Rgb(172 + 2 * stripe + grain, 176 + 2 * stripe + grain, 182 + 2 * stripe + grain);
 }
 
-void RenderWorkpiece(double machineX, double machineY, const Frame& f) {
+int Channel(uint32_t colour, int shift) { return int((colour >> shift) & 0xFF); }
+
+// The frame's pixel (x, y) (top row 0) through the camera's view: its
+// centre lies du = x + 0.5 - width/2 right of and dv = height/2 - (y + 0.5)
+// above the crosshair's centre, and shows the workpiece at the machine
+// position plus s * (du cos r - v sin r, du sin r + v cos r), v = dv, or
+// -dv when mirrored.
+struct View {
+  double machineX, machineY;
+  double pixelsPerMm;  // 1 / s: the default 10 divides as the plain rendering always has
+  double c, s;
+  double vSign;
+  uint32_t At(const Frame& f, int x, int y) const {
+    const double du = x + 0.5 - f.width / 2.0;
+    const double v = vSign * (f.height / 2.0 - y - 0.5);
+    return WorkpieceAt(machineX + (du * c - v * s) / pixelsPerMm, machineY + (du * s + v * c) / pixelsPerMm);
+  }
+};
+
+// Noise of up to ±levels grey levels (two uniform halves added), the same on
+// the three channels, from the frame's index and the pixel's place.
+int PixelNoise(int x, int y, long frameIndex, int levels) {
+  uint32_t h = uint32_t(x) * 0x9E3779B1u ^ uint32_t(y) * 0x85EBCA77u ^ uint32_t(frameIndex) * 0xC2B2AE3Du;
+  h ^= h >> 16;
+  h *= 0x7FEB352Du;
+  h ^= h >> 15;
+  h *= 0x846CA68Bu;
+  h ^= h >> 16;
+  const int a = int(h & 0xFFFF) % (levels + 1), b = int(h >> 16) % (levels + 1);
+  return a + b - levels;
+}
+
+// A box blur of `radius` pixels, rows then columns, edges repeated.
+void BoxBlur(std::vector<int>& channel, int width, int height, int radius) {
+  std::vector<int> pass(channel.size());
+  const int count = 2 * radius + 1;
+  const auto clampTo = [](int v, int high) { return v < 0 ? 0 : v > high ? high : v; };
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      int sum = 0;
+      for (int k = -radius; k <= radius; ++k) sum += channel[size_t(y) * width + clampTo(x + k, width - 1)];
+      pass[size_t(y) * width + x] = sum;
+    }
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      int sum = 0;
+      for (int k = -radius; k <= radius; ++k) sum += pass[size_t(clampTo(y + k, height - 1)) * width + x];
+      channel[size_t(y) * width + x] = (sum + count * count / 2) / (count * count);
+    }
+}
+
+void RenderWorkpiece(const PictureRequest& request, const Frame& f) {
+  const double pi = 3.14159265358979323846;
+  const double angle = request.rotationDeg * pi / 180.0;
+  const double mmPerPixel = request.mmPerPixel > 0 ? request.mmPerPixel : 0.1;
+  const View view = {request.machineX, request.machineY, 1.0 / mmPerPixel,
+                     request.rotationDeg == 0 ? 1.0 : std::cos(angle), request.rotationDeg == 0 ? 0.0 : std::sin(angle),
+                     request.mirrored ? -1.0 : 1.0};
+  if (request.noiseLevels <= 0 && request.blur <= 0) {
+    for (int y = 0; y < f.height; ++y) {
+      unsigned char* row = f.Row(y);
+      for (int x = 0; x < f.width; ++x) f.Put(row, x, view.At(f, x, y));
+    }
+    return;
+  }
+  const size_t area = size_t(f.width) * size_t(f.height);
+  std::vector<int> channels[3] = {std::vector<int>(area), std::vector<int>(area), std::vector<int>(area)};
+  for (int y = 0; y < f.height; ++y)
+    for (int x = 0; x < f.width; ++x) {
+      const uint32_t colour = view.At(f, x, y);
+      for (int c = 0; c < 3; ++c) channels[c][size_t(y) * f.width + x] = Channel(colour, 16 - 8 * c);
+    }
+  if (request.blur > 0)
+    for (std::vector<int>& channel : channels) BoxBlur(channel, f.width, f.height, request.blur);
   for (int y = 0; y < f.height; ++y) {
-    const double wy = machineY + (f.height / 2.0 - y - 0.5) / PixelsPerMm;
     unsigned char* row = f.Row(y);
-    for (int x = 0; x < f.width; ++x)
-      f.Put(row, x, WorkpieceAt(machineX + (x + 0.5 - f.width / 2.0) / PixelsPerMm, wy));
+    for (int x = 0; x < f.width; ++x) {
+      const int noise = request.noiseLevels > 0 ? PixelNoise(x, y, request.frameIndex, request.noiseLevels) : 0;
+      int value[3];
+      for (int c = 0; c < 3; ++c) {
+        const int v = channels[c][size_t(y) * f.width + x] + noise;
+        value[c] = v < 0 ? 0 : v > 255 ? 255 : v;
+      }
+      f.Put(row, x, Rgb(value[0], value[1], value[2]));
+    }
   }
 }
 
@@ -123,7 +239,7 @@ void RenderPicture(const PictureRequest& request, unsigned char* bits, int width
       RenderTestPattern(request.frameIndex, f);
       break;
     case PictureWorkpiece:
-      RenderWorkpiece(request.machineX, request.machineY, f);
+      RenderWorkpiece(request, f);
       break;
     case PictureGrid:
       RenderGrid(f);

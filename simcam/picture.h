@@ -14,7 +14,13 @@ struct PictureRequest {
   uint32_t colour;      // 0x00RRGGBB, for the uniform picture
   double machineX;      // mm, for the workpiece
   double machineY;
-  long frameIndex;      // moves the test pattern's marker
+  long frameIndex;      // moves the test pattern's marker; seeds the workpiece's noise
+  // How the camera sees the workpiece (SimCamSetWorkpieceView).
+  double mmPerPixel;
+  double rotationDeg;
+  bool mirrored;
+  int noiseLevels;
+  int blur;
 };
 
 // Bytes of one row of a frame `width` pixels wide, `bitCount` 16, 24 or 32.

@@ -8,7 +8,8 @@
 // "1.0"), a 640x480 24-bit format with no bytes after the header, a format
 // dialog, dialogs that leave the format alone, no request failing (nor the
 // format read alone), the format's own size reported, a uniform picture of RGB(32, 64, 96), machine position
-// 0, 0 and no position callback.
+// 0, 0, no position callback, and the workpiece seen at 0.1 mm a pixel, not
+// turned, not mirrored, without noise or blur.
 //
 // The capture window answers WM_CAP_DRIVER_CONNECT, WM_CAP_DRIVER_DISCONNECT,
 // WM_CAP_SET_PREVIEWRATE, WM_CAP_GET_VIDEOFORMAT, WM_CAP_DRIVER_GET_CAPS,
@@ -36,10 +37,13 @@ enum SimCamPicture {
   // below them black with a white 16x16 square at x = (frame index * 16) %
   // width, y = height * 3 / 4 + 8 (clipped at the frame's edges).
   SimCamTestPattern = 1,
-  // The demo's workpiece at 10 pixels per mm, centred on the machine's X/Y
-  // position (Y up): an aluminium plate from X -60 to 140 mm and Y -40 to
-  // 90 mm on a dark table, 8 mm holes on a 25 mm grid and a fiducial ring
-  // with a cross at the origin.
+  // The demo's workpiece seen through the view SimCamSetWorkpieceView sets
+  // (by default 10 pixels per mm, centred on the machine's X/Y position,
+  // Y up): an aluminium plate from X -60 to 140 mm and Y -40 to 90 mm on a
+  // dark table, 8 mm holes on a 25 mm grid and a fiducial ring with a cross
+  // at the origin. The plate has a fine grain of a few grey levels (brush
+  // marks along X, value noise without a period) for the picture's shift
+  // to be measured between the holes.
   SimCamWorkpiece = 2,
   // A grid whose every pixel tells where it is: red x & 0xFF, green
   // y & 0xFF, blue (x >> 8) * 16 + (y >> 8), the same in every frame.
@@ -106,6 +110,16 @@ void __cdecl SimCamSetCreateFails(int fails);
 void __cdecl SimCamSetPicture(int picture, COLORREF colour);
 // The machine's X/Y position in mm for SimCamWorkpiece.
 void __cdecl SimCamSetMachinePosition(double x, double y);
+// How the camera sees the workpiece, as the plug-in's picture model says:
+// frame pixel (x, y) (top row 0) shows, at its centre, the workpiece point
+// machine position + s * (du cos r - v sin r, du sin r + v cos r), where
+// du = x + 0.5 - width/2, dv = height/2 - (y + 0.5), v = dv (mirrored: -dv),
+// s = mmPerPixel, r = rotationDeg. Then a box blur of `blur` pixels' radius
+// (0 none), then noise of up to ±noiseLevels grey levels, the same on the
+// three channels, fixed by the frame index and the pixel. Ignored unless
+// mmPerPixel is within 0.0001..100 and |rotationDeg| at most 360; noise is
+// held to 0..64 levels, blur to 0..16 pixels.
+void __cdecl SimCamSetWorkpieceView(double mmPerPixel, double rotationDeg, int mirrored, int noiseLevels, int blur);
 // When set, called with 800 (X) and 801 (Y) on each grab, before rendering;
 // its answers replace the machine position. NULL removes it.
 void __cdecl SimCamSetPositionCallback(SimCamPositionCallback callback);
@@ -158,6 +172,7 @@ struct SimCamApi {
   decltype(&SimCamLastWindow) LastWindow;
   decltype(&SimCamFramePixel) FramePixel;
   decltype(&SimCamSetFrameDelivery) SetFrameDelivery;
+  decltype(&SimCamSetWorkpieceView) SetWorkpieceView;
 };
 
 template <typename F>
@@ -196,6 +211,7 @@ inline SimCamApi LoadSimCamApi() {
   ok &= ResolveSimCamFunction(api.module, "SimCamLastWindow", &api.LastWindow);
   ok &= ResolveSimCamFunction(api.module, "SimCamFramePixel", &api.FramePixel);
   ok &= ResolveSimCamFunction(api.module, "SimCamSetFrameDelivery", &api.SetFrameDelivery);
+  ok &= ResolveSimCamFunction(api.module, "SimCamSetWorkpieceView", &api.SetWorkpieceView);
   api.complete = ok;
   return api;
 }

@@ -48,6 +48,11 @@ struct SimCamState {
   COLORREF colour;
   double machineX;
   double machineY;
+  double viewMmPerPixel;
+  double viewRotationDeg;
+  bool viewMirrored;
+  int viewNoiseLevels;
+  int viewBlur;
   SimCamPositionCallback positionCallback;
   int frameDelivery;
 

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <cmath>
 #include <vector>
 
 #include "camera/camera_ids.h"
@@ -363,6 +364,101 @@ TEST_F(SimCamTest, WorkpiecePansWithTheMachine) {
   EXPECT_TRUE(Send(WM_CAP_GRAB_FRAME));
   EXPECT_EQ(Hole, PixelAt(320, 240));
   EXPECT_EQ((std::vector<int>{800, 801}), CallbackDros);
+}
+
+// The frame pixel whose centre shows the machine point (wx, wy), from the
+// view's meaning: solve machine = position + s * R(r) * (du, v) for du and
+// v, then dv = v (mirrored: -v); the point (320 + du, 240 - dv) of the
+// 640 x 480 frame lies in the pixel below.
+POINT FramePixelOf(double s, double r, bool mirrored, double mx, double my, double wx, double wy) {
+  const double a = r * 3.14159265358979323846 / 180.0;
+  const double ox = (wx - mx) / s, oy = (wy - my) / s;
+  const double du = ox * std::cos(a) + oy * std::sin(a);
+  const double v = -ox * std::sin(a) + oy * std::cos(a);
+  const double dv = mirrored ? -v : v;
+  return POINT{LONG(std::floor(320 + du)), LONG(std::floor(240 - dv))};
+}
+
+// The view turns, scales and mirrors the workpiece as the picture model
+// says: the centre of a hole lands where the model puts it, and the same
+// view mirrored the other way does not show the hole there.
+TEST_F(SimCamTest, WorkpieceViewFollowsThePictureModel) {
+  api_.SetPicture(SimCamWorkpiece, 0);
+  const COLORREF Hole = RGB(16, 16, 16);
+  const struct {
+    double s, r;
+    bool mirrored;
+    double mx, my;   // machine position
+    double hx, hy;   // a hole's centre (4 mm radius)
+  } rows[] = {
+      {0.1, 30, false, 12.5, 12.5, 25, 25},
+      {0.1, 30, true, 12.5, 12.5, 25, 25},
+      {0.05, -20, false, 20, 6, 25, 0},
+      {0.05, -20, true, 20, 6, 25, 0},
+      {0.02, 90, false, 22, -2, 25, 0},
+      {0.2, -135, true, 3, -1, 25, -25},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.s << " " << row.r << (row.mirrored ? " mirrored" : ""));
+    api_.SetMachinePosition(row.mx, row.my);
+    api_.SetWorkpieceView(row.s, row.r, row.mirrored, 0, 0);
+    EXPECT_TRUE(Send(WM_CAP_GRAB_FRAME));
+    const POINT p = FramePixelOf(row.s, row.r, row.mirrored, row.mx, row.my, row.hx, row.hy);
+    ASSERT_TRUE(p.x >= 0 && p.x < 640 && p.y >= 0 && p.y < 480) << p.x << "," << p.y;
+    EXPECT_EQ(Hole, PixelAt(p.x, p.y)) << p.x << "," << p.y;
+    api_.SetWorkpieceView(row.s, row.r, !row.mirrored, 0, 0);
+    EXPECT_TRUE(Send(WM_CAP_GRAB_FRAME));
+    EXPECT_NE(Hole, PixelAt(p.x, p.y)) << "the mirrored view shows the hole at the same place";
+  }
+}
+
+// Noise changes from frame to frame within its levels and is the same for
+// the same frame index; blur mixes a hole's edge with the plate; a reset
+// brings the plain view back, pixel for pixel.
+TEST_F(SimCamTest, WorkpieceViewNoiseBlurAndReset) {
+  api_.SetPicture(SimCamWorkpiece, 0);
+  api_.SetMachinePosition(12.5, 12.5);
+  const auto grab = [&] {
+    EXPECT_TRUE(Send(WM_CAP_GRAB_FRAME));
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < 480; y += 3)
+      for (int x = 0; x < 640; x += 3) pixels.push_back(api_.FramePixel(x, y));
+    return pixels;
+  };
+  const std::vector<COLORREF> plain = grab();
+  api_.SetWorkpieceView(0.1, 0, 0, 4, 0);
+  const std::vector<COLORREF> first = grab(), second = grab();
+  int differing = 0, beyond = 0;
+  for (size_t k = 0; k < plain.size(); ++k) {
+    differing += first[k] != second[k];
+    const int d = int(GetGValue(first[k])) - int(GetGValue(plain[k]));
+    beyond += d < -4 || d > 4;
+    EXPECT_EQ(int(GetRValue(first[k])) - int(GetRValue(plain[k])), d) << "noise differs between channels";
+  }
+  EXPECT_GT(differing, int(plain.size() / 2)) << "noise the same in two frames";
+  EXPECT_EQ(0, beyond) << "noise beyond 4 levels";
+
+  // A hole's edge: the hole at (25, 25) lies 125 pixels right of and above
+  // the centre; its left rim at x = 320 + 125 - 40 = 405.
+  api_.SetWorkpieceView(0.1, 0, 0, 0, 0);
+  EXPECT_TRUE(Send(WM_CAP_GRAB_FRAME));
+  const COLORREF inside = api_.FramePixel(407, 115), outside = api_.FramePixel(403, 115);
+  api_.SetWorkpieceView(0.1, 0, 0, 0, 3);
+  EXPECT_TRUE(Send(WM_CAP_GRAB_FRAME));
+  const COLORREF blurredInside = api_.FramePixel(407, 115), blurredOutside = api_.FramePixel(403, 115);
+  EXPECT_GT(GetGValue(blurredInside), GetGValue(inside)) << "the blur did not lighten the hole's rim";
+  EXPECT_LT(GetGValue(blurredOutside), GetGValue(outside)) << "the blur did not darken the plate by the rim";
+
+  // Out-of-range settings leave the view alone; a reset puts the plain one back.
+  api_.SetWorkpieceView(0, 45, 1, 0, 0);
+  api_.SetWorkpieceView(std::nan(""), 45, 1, 0, 0);
+  EXPECT_TRUE(Send(WM_CAP_GRAB_FRAME));
+  EXPECT_EQ(blurredInside, api_.FramePixel(407, 115));
+  api_.SetWorkpieceView(0.05, 10, 1, 3, 2);
+  api_.Reset();
+  api_.SetPicture(SimCamWorkpiece, 0);
+  api_.SetMachinePosition(12.5, 12.5);
+  EXPECT_TRUE(plain == grab()) << "the reset's view is not the plain one";
 }
 
 DWORD WINAPI GrabFromOtherThread(LPVOID window) {
