@@ -1,6 +1,7 @@
 #include "store/setting_bindings.h"
 
 #include <cstring>
+#include <limits>
 
 #include "store/settings.h"
 
@@ -13,6 +14,9 @@ const int32_t DefaultFeedSpeed = 10;
 const int32_t DefaultCrosshairGap = 5;
 const int32_t DefaultFontHeight = 14;
 const double ZeroOffset = 0.0;
+// A calibration value nobody measured.
+const double NotMeasured = std::numeric_limits<double>::quiet_NaN();
+const int32_t NotMeasuredFlag = -1;
 // The whole 128-byte buffer is the default, NULs after the name included.
 const char DefaultFontFaceName[sizeof WebCamSettings.FontFaceName] = "Arial";
 
@@ -64,6 +68,11 @@ const SettingBinding SettingBindings[SettingCount] = {
     {"Remember window position", &Zero, &S.RememberWindowPos, SettingTypeDword, DwordSize},
     {"Steady picture", &Zero, &S.SteadyPicture, SettingTypeDword, DwordSize},
     {"Picture zoom", &One, &S.PictureZoom, SettingTypeDword, DwordSize},
+    {"Picture units per pixel", &NotMeasured, &S.PictureUnitsPerPixel, SettingTypeBinary, DoubleSize},
+    {"Picture rotation", &NotMeasured, &S.PictureRotation, SettingTypeBinary, DoubleSize},
+    {"Picture mirrored", &NotMeasuredFlag, &S.PictureMirrored, SettingTypeDword, DwordSize},
+    {"Picture calibration width", &Zero, &S.PictureCalibrationWidth, SettingTypeDword, DwordSize},
+    {"Picture calibration height", &Zero, &S.PictureCalibrationHeight, SettingTypeDword, DwordSize},
 };
 
 const SettingId SettingLoadOrder[SettingLoadCount] = {
@@ -89,7 +98,13 @@ const SettingId SettingSaveOrder[SettingSaveCount] = {
     SettingFontHeight,
 };
 
-const SettingId SettingOptionalOrder[SettingOptionalCount] = {SettingSteadyPicture, SettingPictureZoom};
+const SettingId SettingOptionalOrder[SettingOptionalCount] = {
+    SettingSteadyPicture,           SettingPictureZoom,         SettingPictureUnitsPerPixel, SettingPictureRotation,
+    SettingPictureMirrored,         SettingPictureCalibrationWidth, SettingPictureCalibrationHeight};
+
+const SettingId SettingCalibrationOrder[SettingCalibrationCount] = {
+    SettingPictureUnitsPerPixel, SettingPictureRotation, SettingPictureMirrored, SettingPictureCalibrationWidth,
+    SettingPictureCalibrationHeight};
 
 const SettingId CircleColourOrder[3] = {SettingCircleRed, SettingCircleGreen, SettingCircleBlue};
 const SettingId CrosshairColourOrder[3] = {SettingCrosshairRed, SettingCrosshairGreen, SettingCrosshairBlue};

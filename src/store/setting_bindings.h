@@ -49,6 +49,11 @@ enum SettingId {
   SettingRememberWindowPos,
   SettingSteadyPicture,
   SettingPictureZoom,
+  SettingPictureUnitsPerPixel,
+  SettingPictureRotation,
+  SettingPictureMirrored,
+  SettingPictureCalibrationWidth,
+  SettingPictureCalibrationHeight,
   SettingCount
 };
 
@@ -73,7 +78,10 @@ extern const SettingId SettingSaveOrder[SettingSaveCount];
 // Values a load reads only when they are there, never creating them (a
 // missing one leaves its default in the field), and that are stored one by
 // one when the operator changes them; the whole set does not write them.
-constexpr int SettingOptionalCount = 2;
+constexpr int SettingOptionalCount = 7;
+// The picture's calibration, stored together.
+constexpr int SettingCalibrationCount = 5;
+extern const SettingId SettingCalibrationOrder[SettingCalibrationCount];
 extern const SettingId SettingOptionalOrder[SettingOptionalCount];
 
 // The colour groups, saved at each change of a colour.

@@ -37,6 +37,15 @@ struct WebCamSettingsRecord {
   // magnification around the crosshair (1, 2 or 4; anything else is 1).
   int32_t SteadyPicture;
   int32_t PictureZoom;
+  // The picture's calibration, stored whole when the operator accepts a
+  // measured one: machine units per frame pixel, rotation in degrees,
+  // mirrored (0 or 1), and the video format it was measured at. A missing
+  // value reads as "not measured" (NaN, -1 or 0): no calibration.
+  double PictureUnitsPerPixel;
+  double PictureRotation;
+  int32_t PictureMirrored;
+  int32_t PictureCalibrationWidth;
+  int32_t PictureCalibrationHeight;
 
   // runtime only
   int32_t CircleSize;        // pixels, circle diameter

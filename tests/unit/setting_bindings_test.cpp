@@ -60,6 +60,11 @@ const ExpectedRow Rows[] = {
     {"Remember window position", &W.RememberWindowPos, Dw, 4, 0, nullptr},
     {"Steady picture", &W.SteadyPicture, Dw, 4, 0, nullptr},
     {"Picture zoom", &W.PictureZoom, Dw, 4, 1, nullptr},
+    {"Picture units per pixel", &W.PictureUnitsPerPixel, Bin, 8, 0, nullptr},
+    {"Picture rotation", &W.PictureRotation, Bin, 8, 0, nullptr},
+    {"Picture mirrored", &W.PictureMirrored, Dw, 4, -1, nullptr},
+    {"Picture calibration width", &W.PictureCalibrationWidth, Dw, 4, 0, nullptr},
+    {"Picture calibration height", &W.PictureCalibrationHeight, Dw, 4, 0, nullptr},
 };
 
 const char* const LoadOrder[] = {
@@ -99,8 +104,8 @@ std::vector<std::string> Names(const char* const (&names)[N]) {
 
 // Every row of the table, its defaults and the orders of load and saves.
 TEST(SettingBindings, TableRowsDefaultsAndOrders) {
-  static_assert(sizeof Rows / sizeof Rows[0] == SettingCount, "37 rows");
-  ASSERT_EQ(int(SettingCount), 37);
+  static_assert(sizeof Rows / sizeof Rows[0] == SettingCount, "42 rows");
+  ASSERT_EQ(int(SettingCount), 42);
   for (int i = 0; i < SettingCount; ++i) {
     const SettingBinding& row = SettingBindings[i];
     const ExpectedRow& want = Rows[i];
@@ -114,6 +119,10 @@ TEST(SettingBindings, TableRowsDefaultsAndOrders) {
       int32_t value;
       memcpy(&value, row.defaultValue, 4);
       EXPECT_EQ(value, want.intDefault);
+    } else if (want.type == Bin && !strncmp(want.name, "Picture ", 8)) {
+      double value;
+      memcpy(&value, row.defaultValue, 8);
+      EXPECT_TRUE(value != value) << "a calibration nobody measured is not a number";
     } else if (want.type == Bin) {
       const unsigned char zero[8] = {};
       EXPECT_EQ(memcmp(row.defaultValue, zero, 8), 0);  // the 8 bytes of 0.0
@@ -128,7 +137,13 @@ TEST(SettingBindings, TableRowsDefaultsAndOrders) {
   EXPECT_EQ(Names(SettingSaveOrder, SettingSaveCount), Names(SaveOrder));
   // The 35 values a load creates stay as they were; the two of the composed
   // picture are read only when present and are never part of the whole set.
-  const char* const optional[] = {"Steady picture", "Picture zoom"};
+  const char* const optional[] = {"Steady picture",
+                                  "Picture zoom",
+                                  "Picture units per pixel",
+                                  "Picture rotation",
+                                  "Picture mirrored",
+                                  "Picture calibration width",
+                                  "Picture calibration height"};
   EXPECT_EQ(Names(SettingOptionalOrder, SettingOptionalCount), Names(optional));
   for (SettingId id : SettingOptionalOrder) {
     for (SettingId loaded : SettingLoadOrder) EXPECT_NE(loaded, id);
