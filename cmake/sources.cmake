@@ -15,6 +15,7 @@ set(WEBCAM_PURE_SOURCES
   src/camera/offset_move_logic.cpp
   src/camera/picture_logic.cpp
   src/camera/offset_registration_logic.cpp
+  src/camera/measuring_logic.cpp
   src/camera/open_question.cpp
   src/overlay/composed_logic.cpp
   src/settings_dialog/settings_entry.cpp
@@ -22,6 +23,7 @@ set(WEBCAM_PURE_SOURCES
   src/vision/fft.cpp
   src/vision/shift.cpp
   src/vision/calibration.cpp
+  src/vision/picture_calibration.cpp
 )
 list(TRANSFORM WEBCAM_PURE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
 

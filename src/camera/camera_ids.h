@@ -59,6 +59,9 @@
 #define IDM_ZOOM_4X 2612
 #define IDM_ZOOM_FIT 2613 /* the whole frame fitted into the picture */
 
+/* the picture as a measuring instrument */
+#define IDM_MOVE_HERE 2621
+
 /* the capture window, created at run time */
 #define IDC_CAPTURE_WINDOW 40001
 /* the composed picture's window, at the capture window's place */

@@ -12,6 +12,7 @@
 #include "camera/camera_logic.h"
 #include "camera/capture.h"
 #include "camera/context_menu.h"
+#include "camera/move_here.h"
 #include "camera/offset_move.h"
 #include "camera/offset_registration.h"
 #include "camera/overlay_controls.h"
@@ -133,6 +134,7 @@ static void EndCameraWindow(HWND window, WindowEnd how) {
   InterlockedExchange(&cameraWindowOpen, 0);
   // A spindle position is kept for one opening only.
   ForgetSpindlePosition();
+  ForgetMenuPoint();
 }
 
 // ---------------------------------------------------------------- opening
@@ -158,6 +160,7 @@ static BOOL OnInitDialog(HWND window) {
   cameraWindow = window;
   ReportCaptureErrors = 0;
   ForgetSpindlePosition();
+  ForgetMenuPoint();
   InterlockedExchange(&DriverConnected, 0);
   // The capture window of the last opening is gone; until this opening
   // creates its own there is none (the placement below resizes the window
@@ -259,6 +262,9 @@ static BOOL OnCommand(HWND window, WPARAM wParam) {
     case IDM_STEADY_PICTURE:
       OnSteadyPictureCommand(window);
       LayOutPicture(window);
+      return TRUE;
+    case IDM_MOVE_HERE:
+      OnMoveHere();
       return TRUE;
     case IDM_ZOOM_FIT:
     case IDM_ZOOM_1X:

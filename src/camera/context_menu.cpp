@@ -3,6 +3,7 @@
 #include "camera/camera_ids.h"
 #include "camera/capture.h"
 #include "camera/offset_registration.h"
+#include "camera/move_here.h"
 #include "camera/open_question.h"
 #include "camera/steady_picture.h"
 #include "overlay/composed_logic.h"
@@ -47,6 +48,9 @@ static HMENU BuildCameraMenu() {
     // The submenu goes with the menu.
     AppendMenuA(menu, MF_POPUP, UINT_PTR(zoom), Text(TxtZoom));
   }
+  // The calibrated picture's commands.
+  AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuA(menu, MF_STRING | (MoveHereOffered() ? 0 : MF_GRAYED), IDM_MOVE_HERE, Text(TxtMoveHere));
   return menu;
 }
 
@@ -70,6 +74,9 @@ static bool MenuPoint(HWND window, LPARAM lParam, POINT& at) {
 BOOL OnCameraContextMenu(HWND window, LPARAM lParam) {
   POINT at;
   if (!MenuPoint(window, lParam, at)) return FALSE;
+  // The point "Move here" brings under the crosshair.
+  HWND picture = SteadyPictureWindow();
+  NoteMenuPoint(picture && IsWindowVisible(picture) ? picture : CaptureWindow, lParam);
   HMENU menu = BuildCameraMenu();
   if (!menu) return TRUE;
   // The pick is posted to the window as WM_COMMAND with the item's id.

@@ -27,7 +27,7 @@ static void ShowRegistrationRefused(TextId what, RegistrationRefusal why) {
 
 // Whether positions may be read now. The host's data block is read only
 // when the host handed one over.
-static RegistrationRefusal MachineStandsNow() {
+RegistrationRefusal MachineStandsNow() {
   MachineState machine = {};
   machine.hostGivesPositions = HostDataBlock != nullptr && HostCallbacks.GetDRO != nullptr;
   if (machine.hostGivesPositions) {

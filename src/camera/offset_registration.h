@@ -18,6 +18,11 @@ void OnTakeSpindlePosition();
 // and on Yes stores and saves it, then forgets the spindle position.
 void OnSetOffsetFromCrosshair();
 
+// Whether the machine stands so that positions may be read and a move may
+// start: the host hands positions over, its queue words are equal and no
+// move of the plug-in waits for its feed rate.
+RegistrationRefusal MachineStandsNow();
+
 // The spindle position taken in this opening, or null.
 const MachinePosition* TakenSpindlePosition();
 // The camera window's opening and closing forget the spindle position.

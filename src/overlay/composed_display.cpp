@@ -301,6 +301,14 @@ void ComposeAndShow(const OverlayArea& area, OverlayPainter paint, const void* c
   if (state.windowDc) Show(state.windowDc);
 }
 
+bool ComposedFramePoint(const OverlayArea& area, POINT at, double* fx, double* fy) {
+  if (!state.on || !state.frame.dc) return false;
+  const PictureView view = CurrentView(area);
+  *fx = ShownToFrame(view.x, at.x);
+  *fy = ShownToFrame(view.y, at.y);
+  return true;
+}
+
 bool PaintComposedDisplay(HDC dc, const RECT& update) {
   OverlayCanvas canvas;
   if (!state.on || !state.composed) return true;

@@ -46,6 +46,10 @@ typedef void (*OverlayPainter)(HDC dc, POINT shift, const void* context);
 // of the picture the window shows is composed. Nothing before the first
 // frame.
 void ComposeAndShow(const OverlayArea& area, OverlayPainter paint, const void* context);
+// The continuous frame point the picture window's client pixel `at` shows
+// (the view for the crosshair at the centre of `area`). False while nothing
+// is composed. Under the painter's lock, which the caller holds.
+bool ComposedFramePoint(const OverlayArea& area, POINT at, double* fx, double* fy);
 // The last composed picture into `dc` (the picture window's WM_PAINT).
 // False, showing nothing, when `update` reaches beyond the part the last
 // pass composed (the window was uncovered): compose again first.

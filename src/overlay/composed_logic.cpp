@@ -85,6 +85,13 @@ int32_t ViewSource(const ViewAxis& a, int32_t at) {
   return ZoomedSource(at + (a.frameCentre - a.shownCentre), a.frameCentre, a.num, a.frameSize);
 }
 
+double ShownToFrame(const ViewAxis& a, int32_t at) {
+  if (a.num <= 0 || a.den <= 0) return 0.0;
+  const double middle = double(at) + 0.5;
+  if (a.fit) return (middle - a.offset) * a.den / a.num;
+  return a.frameCentre + (middle - a.shownCentre) * a.den / a.num;
+}
+
 int FramePictureBits(uint32_t compression, int driverBits) {
   const uint32_t uncompressed = 0;  // BI_RGB
   return compression == uncompressed && driverBits == 24 ? 24 : 32;

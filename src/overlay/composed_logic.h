@@ -59,6 +59,10 @@ PictureView MakePictureView(int zoom, int32_t frameWidth, int32_t frameHeight, i
 // frame leaves the picture black. Held inside the frame otherwise.
 int32_t ViewSource(const ViewAxis& axis, int32_t at);
 
+// The continuous frame coordinate the middle of shown pixel `at` shows
+// along the axis (pixel x of the frame covers [x, x+1)).
+double ShownToFrame(const ViewAxis& axis, int32_t at);
+
 // The grabs in a row that may bring no frame before the composed picture
 // gives up: a driver that never calls back.
 constexpr int MissedFramesAllowed = 3;

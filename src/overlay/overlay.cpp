@@ -150,6 +150,29 @@ bool CopyComposedPictureWithOverlay(bool drawReadout, BITMAPINFOHEADER* header, 
   return CopyComposedPicture(header, bits, bytes, overlay.area, PaintComposedOverlay, &overlay);
 }
 
+PicturePoint LocatePicturePoint(HWND shownWindow, POINT client) {
+  PicturePoint p = {false, 0.0, 0.0, 0.0, 0.0};
+  OverlayCanvas canvas;
+  if (!IsWindow(canvas.target()) || !shownWindow) return p;
+  RECT r;
+  GetClientRect(shownWindow, &r);
+  if (!PtInRect(&r, client)) return p;
+  const OverlayArea area = CurrentOverlayArea(canvas);
+  // The crosshair's lines run through width / 2 of the area, which starts
+  // at the capture window's client origin: the frame's origin.
+  p.cx = area.width / 2.0;
+  p.cy = area.height / 2.0;
+  if (ComposedDisplayOn()) {
+    p.inside = ComposedFramePoint(area, client, &p.fx, &p.fy);
+    return p;
+  }
+  // The capture window shows the frame from its client origin, unscaled.
+  p.fx = client.x + 0.5;
+  p.fy = client.y + 0.5;
+  p.inside = true;
+  return p;
+}
+
 bool ReplaceGroupPenAndBrush(ColourGroup group, COLORREF colour) {
   OverlayCanvas canvas;
   return groups.CreateGroup(Index(group), colour);

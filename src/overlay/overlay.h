@@ -49,6 +49,18 @@ OverlayArea CurrentOverlayArea(const OverlayCanvas& canvas);
 void DrawOverlayInto(const OverlayCanvas& canvas, HDC dc, const OverlayArea& area,
                      const ReadoutPositions* readout, POINT shift = POINT{0, 0});
 
+// A point of the picture as the frame has it: the continuous frame point a
+// client pixel of the window that shows the picture (the picture window
+// while composed, else the capture window) shows, and the crosshair's centre
+// in the same coordinates. inside is false outside the picture or while the
+// painter has no window.
+struct PicturePoint {
+  bool inside;
+  double fx, fy;  // pixel x of the frame covers [x, x+1), y counts down
+  double cx, cy;  // the crosshair's centre
+};
+PicturePoint LocatePicturePoint(HWND shownWindow, POINT client);
+
 // A colour group changed: its pen and swatch brush are replaced by ones in
 // the new colour. Whether both could be made.
 bool ReplaceGroupPenAndBrush(ColourGroup group, COLORREF colour);

@@ -1,5 +1,7 @@
 #include "store/settings.h"
 
+#include <limits>
+
 // The record as the library loads it.
 static const WebCamSettingsRecord LoadedSettings = {
     0, 0, 0, 0, 0, 0,    // colours
@@ -10,7 +12,10 @@ static const WebCamSettingsRecord LoadedSettings = {
     0, 0, 0, 0, 0, 0, 0, // show coords, axes
     {},                  // face name
     0, 0,                // font height, remember position
-    0, 0,                // steady picture, picture zoom (read as 1)
+    0, 1,                // steady picture, picture zoom
+    std::numeric_limits<double>::quiet_NaN(),  // the picture's calibration: not measured
+    std::numeric_limits<double>::quiet_NaN(),
+    -1, 0, 0,
     50,                  // CircleSize
     1800,                // CrosshairAngle
     0.0f,                // CrosshairAngleDeg
@@ -29,4 +34,10 @@ void ResetSettingsRecord() {
 uint32_t MakeColour(int32_t red, int32_t green, int32_t blue) {
   return (uint32_t(red) & 0xFF) | ((uint32_t(green) & 0xFF) << 8) |
          ((uint32_t(blue) & 0xFF) << 16);
+}
+
+StoredCalibration StoredPictureCalibration() {
+  const WebCamSettingsRecord& s = WebCamSettings;
+  return {s.PictureUnitsPerPixel, s.PictureRotation, s.PictureMirrored, s.PictureCalibrationWidth,
+          s.PictureCalibrationHeight};
 }

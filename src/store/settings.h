@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "vision/picture_calibration.h"
+
 struct OverlayRect {
   int32_t left, top, right, bottom;
 };
@@ -56,6 +58,9 @@ struct WebCamSettingsRecord {
 };
 
 extern WebCamSettingsRecord WebCamSettings;
+
+// The picture's calibration as stored in the record.
+StoredCalibration StoredPictureCalibration();
 
 // A new session in a library that stayed loaded: every field as the library
 // loads it, but PictureRect, which is replaced only under the painter's lock

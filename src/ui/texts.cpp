@@ -88,6 +88,16 @@ const TextPair TextTable[TextCount] = {
      "Kamerabild wie gewohnt.",
      "The steady picture was switched off until the window is opened again; the window shows the camera's picture "
      "as usual."},
+    {"Hierher fahren", "Move here"},
+    {"Den Fr\xE4" "skopf so verfahren, dass der gew\xE4" "hlte Punkt unter das Fadenkreuz kommt?\nZiel X %s, Y %s\n"
+     "Die Maschine f\xE4" "hrt im Eilgang, erst in X, dann in Y.",
+     "Move the mill head so that the chosen point comes under the crosshair?\nTarget X %s, Y %s\n"
+     "The machine moves at rapid speed, first in X, then in Y."},
+    {"Das Bild ist nicht eingemessen.", "The picture is not calibrated."},
+    {"Das Bild wurde bei einem anderen Bildformat eingemessen; bitte neu einmessen.",
+     "The picture was calibrated at another video format; calibrate it again."},
+    {"Es wurde kein Punkt im Bild gew\xE4" "hlt.", "No point of the picture was chosen."},
+    {"Bild neu einmessen", "calibrate again"},
 };
 
 const char* Text(TextId id) {

@@ -87,6 +87,14 @@ enum TextId {
   TxtCameraDeliversNoFrames,
   TxtZoomFit,
   TxtSteadyPictureOffThisOpening,
+  // The calibrated picture: "Move here" (its item, its question, why it
+  // was refused) and the note on a picture calibrated at another format.
+  TxtMoveHere,
+  TxtMoveHereQuestion,
+  TxtNotCalibrated,
+  TxtCalibratedAtOtherFormat,
+  TxtNoPointChosen,
+  TxtCalibrateAgainNote,
   TextCount
 };
 

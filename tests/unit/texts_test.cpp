@@ -107,6 +107,17 @@ TEST(Texts, EveryPairByteForByte) {
        "Kamerabild wie gewohnt.",
        "The steady picture was switched off until the window is opened again; the window shows the camera's picture "
        "as usual."},
+      {TxtMoveHere, "Hierher fahren", "Move here"},
+      {TxtMoveHereQuestion,
+       "Den Fr\xE4" "skopf so verfahren, dass der gew\xE4" "hlte Punkt unter das Fadenkreuz kommt?\nZiel X %s, Y %s\n"
+       "Die Maschine f\xE4" "hrt im Eilgang, erst in X, dann in Y.",
+       "Move the mill head so that the chosen point comes under the crosshair?\nTarget X %s, Y %s\n"
+       "The machine moves at rapid speed, first in X, then in Y."},
+      {TxtNotCalibrated, "Das Bild ist nicht eingemessen.", "The picture is not calibrated."},
+      {TxtCalibratedAtOtherFormat, "Das Bild wurde bei einem anderen Bildformat eingemessen; bitte neu einmessen.",
+       "The picture was calibrated at another video format; calibrate it again."},
+      {TxtNoPointChosen, "Es wurde kein Punkt im Bild gew\xE4" "hlt.", "No point of the picture was chosen."},
+      {TxtCalibrateAgainNote, "Bild neu einmessen", "calibrate again"},
   };
   ASSERT_EQ(sizeof rows / sizeof rows[0], size_t(TextCount));
   EXPECT_EQ(LanguageIndex, 0) << "German at load";

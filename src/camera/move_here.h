@@ -1,0 +1,17 @@
+// "Move here": the point of the picture where the operator opened the
+// camera window's menu with the mouse comes under the crosshair, moved by
+// the picture's calibration, after a question that shows the target.
+#pragma once
+#include <windows.h>
+
+// The menu opens: the frame point under the pointer, or none (opened by the
+// keyboard, or outside the picture). `shownWindow` is the window that shows
+// the picture (the picture window while composed, else the capture window).
+void NoteMenuPoint(HWND shownWindow, LPARAM screenPoint);
+// Whether the menu offers the command now: a calibration valid for the
+// frames of now, a point, the machine standing, no question open.
+bool MoveHereOffered();
+// Command 2621.
+void OnMoveHere();
+// The window's opening and ending forget the point.
+void ForgetMenuPoint();
