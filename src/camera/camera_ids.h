@@ -60,6 +60,7 @@
 #define IDM_ZOOM_FIT 2613 /* the whole frame fitted into the picture */
 
 /* the picture as a measuring instrument */
+#define IDM_CALIBRATE_PICTURE 2620
 #define IDM_MOVE_HERE 2621
 
 /* the capture window, created at run time */

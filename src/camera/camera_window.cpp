@@ -16,6 +16,7 @@
 #include "camera/offset_move.h"
 #include "camera/offset_registration.h"
 #include "camera/overlay_controls.h"
+#include "camera/picture_calibration_run.h"
 #include "camera/picture_commands.h"
 #include "camera/refresh_thread.h"
 #include "camera/steady_picture.h"
@@ -108,6 +109,9 @@ static bool windowEnding = false;
 // Either way the overlay stops drawing first: a refresh pass drawing now
 // finishes, later passes find no target.
 static void EndCameraWindow(HWND window, WindowEnd how) {
+  // A calibration under way: the machine is sent back to its start now,
+  // while the host link and the windows still stand.
+  const bool calibrating = AbandonCalibrationRun();
   if (how == WindowEnd::Closed && WebCamSettings.RememberWindowPos && window && IsWindow(window)) {
     StoreCameraWindowRect(window);
     if (CaptureWindowExists()) {
@@ -135,6 +139,7 @@ static void EndCameraWindow(HWND window, WindowEnd how) {
   // A spindle position is kept for one opening only.
   ForgetSpindlePosition();
   ForgetMenuPoint();
+  if (calibrating && how == WindowEnd::Closed) ShowCalibrationAbandoned();
 }
 
 // ---------------------------------------------------------------- opening
@@ -263,6 +268,9 @@ static BOOL OnCommand(HWND window, WPARAM wParam) {
       OnSteadyPictureCommand(window);
       LayOutPicture(window);
       return TRUE;
+    case IDM_CALIBRATE_PICTURE:
+      OnCalibratePicture(window);
+      return TRUE;
     case IDM_MOVE_HERE:
       OnMoveHere();
       return TRUE;
@@ -338,6 +346,9 @@ INT_PTR CALLBACK CameraWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
         OnSteadyPictureMessage(wParam);
         LayOutPicture(window);
       }
+      return TRUE;
+    case WM_CALIBRATION_RUN:
+      OnCalibrationRunMessage();
       return TRUE;
     case WM_CLOSE:
       EndCameraWindow(window, WindowEnd::Closed);

@@ -5,6 +5,7 @@
 #include "camera/offset_registration.h"
 #include "camera/move_here.h"
 #include "camera/open_question.h"
+#include "camera/picture_calibration_run.h"
 #include "camera/steady_picture.h"
 #include "overlay/composed_logic.h"
 #include "store/settings.h"
@@ -50,6 +51,8 @@ static HMENU BuildCameraMenu() {
   }
   // The calibrated picture's commands.
   AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuA(menu, MF_STRING | (CalibrationOffered() ? 0 : MF_GRAYED), IDM_CALIBRATE_PICTURE,
+              Text(TxtCalibratePicture));
   AppendMenuA(menu, MF_STRING | (MoveHereOffered() ? 0 : MF_GRAYED), IDM_MOVE_HERE, Text(TxtMoveHere));
   return menu;
 }

@@ -167,3 +167,37 @@ PictureTaking FramePicture::DrawFrame(BITMAPINFOHEADER* frameHeader) {
   if (!session) return PictureTaking::NoMemory;
   return drawn ? PictureTaking::Taken : PictureTaking::NotDrawn;
 }
+
+// Frames that came before the machine stood may still be in the driver's
+// buffers; these are let go before the one measured.
+static const int StaleFramesSkipped = 2;
+
+bool TakeGreyFrame(std::vector<uint8_t>& grey, GreyImage* image) {
+  HWND capture = CaptureWindow;
+  if (!capture || !IsWindow(capture)) return false;
+  bool taken = false;
+  if (ComposedDisplayOn()) {
+    const LONG before = ComposedFrameCount();
+    for (int i = 0; i <= StaleFramesSkipped; ++i) SendMessageA(capture, WM_CAP_GRAB_FRAME, 0, 0);
+    taken = ComposedFrameCount() - before > StaleFramesSkipped && CopyComposedFrameGrey(grey, image);
+  } else {
+    std::vector<unsigned char> format = QueryVideoFormat(capture);
+    if (format.size() < sizeof(BITMAPINFOHEADER)) return false;
+    const BITMAPINFOHEADER& h = *reinterpret_cast<const BITMAPINFOHEADER*>(format.data());
+    if (h.biCompression != BI_RGB || (h.biBitCount != 24 && h.biBitCount != 32)) return false;
+    bool grabbed = true;
+    for (int i = 0; i <= StaleFramesSkipped && grabbed; ++i) grabbed = GrabDeliveredFrame(capture);
+    const LONG height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+    if (grabbed && DeliveredFrame.size() >= UncompressedFrameBytes(h) && h.biWidth > 0 && height > 0 &&
+        h.biWidth <= MaxPictureSide && height <= MaxPictureSide) {
+      const size_t bytes = GreyBufferBytes(h.biWidth, height);
+      grey.resize(bytes);
+      const FrameBuffer frame = {DeliveredFrame.data(), h.biWidth, height, h.biBitCount, h.biHeight > 0, 0};
+      taken = bytes && ConvertToGrey(frame, grey.data(), grey.size(), image);
+    }
+    std::vector<unsigned char>().swap(DeliveredFrame);
+  }
+  // The grabs replaced the window's picture: the overlay goes back over it.
+  DrawOverlay(WebCamSettings.ShowCoords != 0);
+  return taken;
+}

@@ -5,6 +5,11 @@
 #pragma once
 #include <windows.h>
 
+#include <cstdint>
+#include <vector>
+
+#include "vision/grey_image.h"
+
 enum class PictureTaking {
   Taken,
   NoFrame,   // no capture window, no video format, or the driver delivered no frame
@@ -41,3 +46,12 @@ class FramePicture {
   HDC dc_ = nullptr;
   HGDIOBJ oldBitmap_ = nullptr;
 };
+
+// A fresh frame for measuring, as a grey picture (top row first, into
+// `grey`, described in `image`): two frames are grabbed and let go first,
+// so that the one kept was exposed after the machine came to stand. In the
+// capture window's display through the frame callback for these grabs
+// (24 or 32 bits uncompressed); with the composed picture on, its own frame
+// picture after the grabs. The overlay is drawn again over the window.
+// False when no frame came or its format cannot be read. Host's thread.
+bool TakeGreyFrame(std::vector<uint8_t>& grey, GreyImage* image);

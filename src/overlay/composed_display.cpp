@@ -357,3 +357,15 @@ bool CopyComposedPicture(BITMAPINFOHEADER* header, void* bits, size_t bytes, con
   header->biSizeImage = DWORD(size);
   return true;
 }
+
+bool CopyComposedFrameGrey(std::vector<uint8_t>& grey, GreyImage* image) {
+  OverlayCanvas canvas;
+  const Picture& f = state.frame;
+  if (!state.on || !state.hasFrame || !f.bits) return false;
+  const size_t bytes = GreyBufferBytes(f.width, f.height);
+  if (!bytes) return false;
+  grey.resize(bytes);
+  GdiFlush();
+  const FrameBuffer frame = {f.bits, f.width, f.height, f.bitsPerPixel, true, int32_t(f.stride)};
+  return ConvertToGrey(frame, grey.data(), grey.size(), image);
+}

@@ -8,6 +8,11 @@
 #pragma once
 #include <windows.h>
 
+#include <cstdint>
+#include <vector>
+
+#include "vision/grey_image.h"
+
 #include "overlay/overlay_geometry.h"
 
 enum class ComposedStart { Started, NoMemory, NoDrawDib };
@@ -62,3 +67,8 @@ bool CopyComposedPicture(BITMAPINFOHEADER* header, void* bits, size_t bytes, con
                          OverlayPainter paint, const void* context);
 // Bytes CopyComposedPicture needs (0 while nothing is composed).
 size_t ComposedPictureBytes();
+// The last frame the driver handed over, as a grey picture for measuring
+// (top row first, into `grey`, described in `image`). False while nothing
+// is composed or before the first frame. Takes the painter's lock itself:
+// never call it while holding it.
+bool CopyComposedFrameGrey(std::vector<uint8_t>& grey, GreyImage* image);

@@ -17,6 +17,7 @@
 #include "camera/camera_window.h"
 #include "camera/capture.h"
 #include "camera/motion_sequence.h"
+#include "camera/picture_calibration_run.h"
 #include "camera/refresh_thread.h"
 #include "camera/update_tick.h"
 #include "framework/app.h"
@@ -255,6 +256,9 @@ static void PinThisLibrary() {
 }
 
 extern "C" __declspec(dllexport) void __cdecl StopPlug() {
+  // A calibration under way: its lines back to the start go out while the
+  // automation link still stands; nobody waits for them.
+  AbandonCalibrationRun();
   bool threadEnded = AskRefreshThreadToEnd();
   EndHostAutomation();
   CloseRefreshThread();

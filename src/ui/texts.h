@@ -95,6 +95,23 @@ enum TextId {
   TxtCalibratedAtOtherFormat,
   TxtNoPointChosen,
   TxtCalibrateAgainNote,
+  // "Calibrate picture...": its item, its question (the distance), its
+  // result (scales, difference, rotation, mirroring, residual), the words
+  // for mirrored, and why a run gave up (what was not done, then why).
+  TxtCalibratePicture,
+  TxtCalibrationQuestion,
+  TxtCalibrationResult,
+  TxtYes,
+  TxtNo,
+  TxtCalibrationNotDone,
+  TxtCalibrationNoFrame,
+  TxtCalibrationNoTexture,
+  TxtCalibrationNotFollowing,
+  TxtCalibrationMachineDidNotMove,
+  TxtCalibrationScalesDiffer,
+  TxtCalibrationMovesForbidden,
+  TxtCalibrationEscape,
+  TxtCalibrationWindowClosed,
   TextCount
 };
 

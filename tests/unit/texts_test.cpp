@@ -118,6 +118,27 @@ TEST(Texts, EveryPairByteForByte) {
        "The picture was calibrated at another video format; calibrate it again."},
       {TxtNoPointChosen, "Es wurde kein Punkt im Bild gew\xE4" "hlt.", "No point of the picture was chosen."},
       {TxtCalibrateAgainNote, "Bild neu einmessen", "calibrate again"},
+      {TxtCalibratePicture, "Bild einmessen...", "Calibrate picture..."},
+      {TxtCalibrationQuestion, "Das Bild einmessen?\nDie Maschine f\xE4" "hrt im Eilgang h\xF6" "chstens %s mm weit, erst in X, dann in Y, und "
+       "kehrt dann an ihre jetzige Position zur\xFC" "ck.\nMit der Esc-Taste wird abgebrochen.",
+       "Calibrate the picture?\nThe machine moves at rapid speed by at most %s mm, first in X, then in Y, and then "
+       "returns to where it stands now.\nPress Escape to stop."},
+      {TxtCalibrationResult, "Ma\xDF" "stab in X: %s mm/Pixel\nMa\xDF" "stab in Y: %s mm/Pixel\nUnterschied: %s %%\nDrehung: %s Grad\n"
+       "Gespiegelt: %s\nRestfehler: %s Pixel\nDiese Einmessung speichern?",
+       "Scale along X: %s mm/pixel\nScale along Y: %s mm/pixel\nDifference: %s %%\nRotation: %s degrees\n"
+       "Mirrored: %s\nResidual: %s pixels\nStore this calibration?"},
+      {TxtYes, "ja", "yes"},
+      {TxtNo, "nein", "no"},
+      {TxtCalibrationNotDone, "Das Bild wurde nicht eingemessen.", "The picture was not calibrated."},
+      {TxtCalibrationNoFrame, "Die Kamera liefert kein Bild zum Messen.", "The camera delivers no frame to measure."},
+      {TxtCalibrationNoTexture, "Das Bild hat zu wenig Struktur zum Messen.", "The picture has too little texture to measure."},
+      {TxtCalibrationNotFollowing, "Das Bild folgt der Bewegung der Maschine nicht.", "The picture does not follow the machine's move."},
+      {TxtCalibrationMachineDidNotMove, "Die Maschine hat sich nicht bewegt.", "The machine did not move."},
+      {TxtCalibrationScalesDiffer, "Die Ma\xDF" "st\xE4" "be in X und Y unterscheiden sich um mehr als 2 %.",
+       "The scales along X and Y differ by more than 2 %."},
+      {TxtCalibrationMovesForbidden, "Der Host verbietet Bewegungen.", "The host forbids moves."},
+      {TxtCalibrationEscape, "Mit der Esc-Taste abgebrochen.", "Stopped with Escape."},
+      {TxtCalibrationWindowClosed, "Das Kamerafenster wurde geschlossen.", "The camera window was closed."},
   };
   ASSERT_EQ(sizeof rows / sizeof rows[0], size_t(TextCount));
   EXPECT_EQ(LanguageIndex, 0) << "German at load";
