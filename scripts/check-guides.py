@@ -73,6 +73,10 @@ NOT_BOXES = {
     "TxtZoom2x",                 # context menu: zoom item
     "TxtZoom4x",                 # context menu: zoom item
     "TxtZoomFit",                # context menu: zoom item
+    "TxtCalibratePicture",       # context menu item
+    "TxtMoveHere",               # context menu item
+    "TxtYes",                    # a word inside the calibration's result box
+    "TxtNo",                     # a word inside the calibration's result box
 }
 
 ESCAPES = {"n": "\n", "t": "\t", "r": "\r", '"': '"', "\\": "\\", "'": "'", "?": "?", "0": "\0"}

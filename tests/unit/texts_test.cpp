@@ -123,9 +123,9 @@ TEST(Texts, EveryPairByteForByte) {
        "kehrt dann an ihre jetzige Position zur\xFC" "ck.\nMit der Esc-Taste wird abgebrochen.",
        "Calibrate the picture?\nThe machine moves at rapid speed by at most %s mm, first in X, then in Y, and then "
        "returns to where it stands now.\nPress Escape to stop."},
-      {TxtCalibrationResult, "Ma\xDF" "stab in X: %s mm/Pixel\nMa\xDF" "stab in Y: %s mm/Pixel\nUnterschied: %s %%\nDrehung: %s Grad\n"
+      {TxtCalibrationResult, "Ma\xDF" "stab in X: %s mm/Pixel\nMa\xDF" "stab in Y: %s mm/Pixel\nUnterschied: %s Prozent\nDrehung: %s Grad\n"
        "Gespiegelt: %s\nRestfehler: %s Pixel\nDiese Einmessung speichern?",
-       "Scale along X: %s mm/pixel\nScale along Y: %s mm/pixel\nDifference: %s %%\nRotation: %s degrees\n"
+       "Scale along X: %s mm/pixel\nScale along Y: %s mm/pixel\nDifference: %s per cent\nRotation: %s degrees\n"
        "Mirrored: %s\nResidual: %s pixels\nStore this calibration?"},
       {TxtYes, "ja", "yes"},
       {TxtNo, "nein", "no"},
