@@ -73,6 +73,9 @@ NOT_BOXES = {
     "TxtZoom2x",                 # context menu: zoom item
     "TxtZoom4x",                 # context menu: zoom item
     "TxtZoomFit",                # context menu: zoom item
+    "TxtMoveHere",               # context menu item
+    "TxtMeasure",                # context menu item
+    "TxtCalibrateAgainNote",     # the note on a picture calibrated at another format
 }
 
 ESCAPES = {"n": "\n", "t": "\t", "r": "\r", '"': '"', "\\": "\\", "'": "'", "?": "?", "0": "\0"}

@@ -3,6 +3,7 @@
 #include "camera/camera_ids.h"
 #include "camera/capture.h"
 #include "camera/offset_registration.h"
+#include "camera/measure_tool.h"
 #include "camera/move_here.h"
 #include "camera/open_question.h"
 #include "camera/steady_picture.h"
@@ -51,6 +52,8 @@ static HMENU BuildCameraMenu() {
   // The calibrated picture's commands.
   AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
   AppendMenuA(menu, MF_STRING | (MoveHereOffered() ? 0 : MF_GRAYED), IDM_MOVE_HERE, Text(TxtMoveHere));
+  AppendMenuA(menu, MF_STRING | (MeasureOffered() ? 0 : MF_GRAYED) | (MeasureOn() ? MF_CHECKED : 0), IDM_MEASURE,
+              Text(TxtMeasure));
   return menu;
 }
 

@@ -98,6 +98,8 @@ const TextPair TextTable[TextCount] = {
      "The picture was calibrated at another video format; calibrate it again."},
     {"Es wurde kein Punkt im Bild gew\xE4" "hlt.", "No point of the picture was chosen."},
     {"Bild neu einmessen", "calibrate again"},
+    {"Messen", "Measure"},
+    {"L\xE4" "nge %s, Winkel %s\xB0", "Length %s, angle %s\xB0"},
 };
 
 const char* Text(TextId id) {

@@ -95,6 +95,10 @@ enum TextId {
   TxtCalibratedAtOtherFormat,
   TxtNoPointChosen,
   TxtCalibrateAgainNote,
+  // "Measure": its item and the label beside the measured line (the
+  // length, then the angle against the machine's X axis).
+  TxtMeasure,
+  TxtMeasureLabel,
   TextCount
 };
 

@@ -118,6 +118,8 @@ TEST(Texts, EveryPairByteForByte) {
        "The picture was calibrated at another video format; calibrate it again."},
       {TxtNoPointChosen, "Es wurde kein Punkt im Bild gew\xE4" "hlt.", "No point of the picture was chosen."},
       {TxtCalibrateAgainNote, "Bild neu einmessen", "calibrate again"},
+      {TxtMeasure, "Messen", "Measure"},
+      {TxtMeasureLabel, "L\xE4" "nge %s, Winkel %s\xB0", "Length %s, angle %s\xB0"},
   };
   ASSERT_EQ(sizeof rows / sizeof rows[0], size_t(TextCount));
   EXPECT_EQ(LanguageIndex, 0) << "German at load";
