@@ -239,9 +239,11 @@ TEST(ComposedLogic, FramePointsDrawnWhereTheViewShowsThem) {
       }
     }
   }
-  // The crosshair's frame pixel is drawn where the crosshair stands.
+  // At 2x the crosshair's frame pixel 320 covers shown 320 and 321; its
+  // middle lies on their border and is drawn on 321, its left edge on 320.
   const PictureView v = MakePictureView(2, 640, 480, 320, 240, 640, 480, 632, 472);
-  EXPECT_EQ(FrameToShown(v.x, 320.5), 320);
+  EXPECT_EQ(FrameToShown(v.x, 320.5), 321);
+  EXPECT_EQ(FrameToShown(v.x, 320.0), 320);
   EXPECT_EQ(FrameToShown(v.x, 330.5), 341);
   EXPECT_EQ(FrameToShown(v.y, 230.0), 220);
 }
