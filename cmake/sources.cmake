@@ -17,6 +17,7 @@ set(WEBCAM_PURE_SOURCES
   src/camera/offset_registration_logic.cpp
   src/camera/measuring_logic.cpp
   src/camera/calibration_run_logic.cpp
+  src/camera/measure_tool_logic.cpp
   src/camera/open_question.cpp
   src/overlay/composed_logic.cpp
   src/settings_dialog/settings_entry.cpp

@@ -77,6 +77,8 @@ NOT_BOXES = {
     "TxtMoveHere",               # context menu item
     "TxtYes",                    # a word inside the calibration's result box
     "TxtNo",                     # a word inside the calibration's result box
+    "TxtMeasure",                # context menu item
+    "TxtCalibrateAgainNote",     # the note on a picture calibrated at another format
 }
 
 ESCAPES = {"n": "\n", "t": "\t", "r": "\r", '"': '"', "\\": "\\", "'": "'", "?": "?", "0": "\0"}

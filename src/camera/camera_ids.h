@@ -62,6 +62,7 @@
 /* the picture as a measuring instrument */
 #define IDM_CALIBRATE_PICTURE 2620
 #define IDM_MOVE_HERE 2621
+#define IDM_MEASURE 2622 /* two points and the line between them, checked while on */
 
 /* the capture window, created at run time */
 #define IDC_CAPTURE_WINDOW 40001

@@ -12,6 +12,7 @@
 #include "camera/camera_logic.h"
 #include "camera/capture.h"
 #include "camera/context_menu.h"
+#include "camera/measure_tool.h"
 #include "camera/move_here.h"
 #include "camera/offset_move.h"
 #include "camera/offset_registration.h"
@@ -140,6 +141,7 @@ static void EndCameraWindow(HWND window, WindowEnd how) {
   ForgetSpindlePosition();
   ForgetMenuPoint();
   if (calibrating && how == WindowEnd::Closed) ShowCalibrationAbandoned();
+  EndMeasuring();
 }
 
 // ---------------------------------------------------------------- opening
@@ -166,6 +168,7 @@ static BOOL OnInitDialog(HWND window) {
   ReportCaptureErrors = 0;
   ForgetSpindlePosition();
   ForgetMenuPoint();
+  EndMeasuring();
   InterlockedExchange(&DriverConnected, 0);
   // The capture window of the last opening is gone; until this opening
   // creates its own there is none (the placement below resizes the window
@@ -274,6 +277,9 @@ static BOOL OnCommand(HWND window, WPARAM wParam) {
     case IDM_MOVE_HERE:
       OnMoveHere();
       return TRUE;
+    case IDM_MEASURE:
+      OnMeasureCommand();
+      return TRUE;
     case IDM_ZOOM_FIT:
     case IDM_ZOOM_1X:
     case IDM_ZOOM_2X:
@@ -338,6 +344,8 @@ INT_PTR CALLBACK CameraWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
       return reinterpret_cast<INT_PTR>(SwatchBackground(window, reinterpret_cast<HWND>(lParam)));
     case WM_CONTEXTMENU:
       return OnCameraContextMenu(window, lParam);
+    case WM_PARENTNOTIFY:
+      return OnMeasureParentNotify(window, wParam, lParam);
     case WM_STEADY_PICTURE:
       if (wParam == SteadyPictureSized) {
         // The operator sized the picture: the column follows it.

@@ -3,6 +3,7 @@
 #include "camera/camera_ids.h"
 #include "camera/capture.h"
 #include "camera/offset_registration.h"
+#include "camera/measure_tool.h"
 #include "camera/move_here.h"
 #include "camera/open_question.h"
 #include "camera/picture_calibration_run.h"
@@ -54,6 +55,8 @@ static HMENU BuildCameraMenu() {
   AppendMenuA(menu, MF_STRING | (CalibrationOffered() ? 0 : MF_GRAYED), IDM_CALIBRATE_PICTURE,
               Text(TxtCalibratePicture));
   AppendMenuA(menu, MF_STRING | (MoveHereOffered() ? 0 : MF_GRAYED), IDM_MOVE_HERE, Text(TxtMoveHere));
+  AppendMenuA(menu, MF_STRING | (MeasureOffered() ? 0 : MF_GRAYED) | (MeasureOn() ? MF_CHECKED : 0), IDM_MEASURE,
+              Text(TxtMeasure));
   return menu;
 }
 

@@ -17,11 +17,6 @@ namespace {
 // Where the last menu was opened with the mouse, in frame coordinates.
 PicturePoint menuPoint = {false, 0.0, 0.0, 0.0, 0.0};
 
-CalibrationState CalibrationNow() {
-  const OverlayRect& frame = WebCamSettings.PictureRect;
-  return JudgeCalibration(StoredPictureCalibration(), frame.right, frame.bottom);
-}
-
 // What was not done, then why.
 void ShowRefused(TextId why) {
   char text[512];
@@ -36,6 +31,11 @@ TextId MachineRefusalText(RegistrationRefusal why) {
 }
 }  // namespace
 
+CalibrationState PictureCalibrationNow() {
+  const OverlayRect& frame = WebCamSettings.PictureRect;
+  return JudgeCalibration(StoredPictureCalibration(), frame.right, frame.bottom);
+}
+
 void NoteMenuPoint(HWND shownWindow, LPARAM screenPoint) {
   menuPoint.inside = false;
   if (screenPoint == LPARAM(-1) || !shownWindow || !IsWindowVisible(shownWindow)) return;
@@ -47,7 +47,7 @@ void NoteMenuPoint(HWND shownWindow, LPARAM screenPoint) {
 void ForgetMenuPoint() { menuPoint.inside = false; }
 
 bool MoveHereOffered() {
-  return menuPoint.inside && !QuestionOpen() && CalibrationNow() == CalibrationState::Valid &&
+  return menuPoint.inside && !QuestionOpen() && PictureCalibrationNow() == CalibrationState::Valid &&
          MachineStandsNow() == RegistrationRefusal::None;
 }
 
@@ -63,7 +63,7 @@ void OnMoveHere() {
     ShowRefused(TxtNoPointChosen);
     return;
   }
-  const CalibrationState calibration = CalibrationNow();
+  const CalibrationState calibration = PictureCalibrationNow();
   if (calibration != CalibrationState::Valid) {
     ShowRefused(calibration == CalibrationState::OtherFormat ? TxtCalibratedAtOtherFormat : TxtNotCalibrated);
     return;

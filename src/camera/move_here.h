@@ -4,6 +4,11 @@
 #pragma once
 #include <windows.h>
 
+#include "vision/picture_calibration.h"
+
+// The stored calibration judged for the frames the camera delivers now.
+CalibrationState PictureCalibrationNow();
+
 // The menu opens: the frame point under the pointer, or none (opened by the
 // keyboard, or outside the picture). `shownWindow` is the window that shows
 // the picture (the picture window while composed, else the capture window).

@@ -309,6 +309,14 @@ bool ComposedFramePoint(const OverlayArea& area, POINT at, double* fx, double* f
   return true;
 }
 
+bool ComposedShownPoint(const OverlayArea& area, double fx, double fy, POINT* at) {
+  if (!state.on || !state.frame.dc) return false;
+  const PictureView view = CurrentView(area);
+  at->x = FrameToShown(view.x, fx);
+  at->y = FrameToShown(view.y, fy);
+  return true;
+}
+
 bool PaintComposedDisplay(HDC dc, const RECT& update) {
   OverlayCanvas canvas;
   if (!state.on || !state.composed) return true;

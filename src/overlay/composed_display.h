@@ -55,6 +55,9 @@ void ComposeAndShow(const OverlayArea& area, OverlayPainter paint, const void* c
 // (the view for the crosshair at the centre of `area`). False while nothing
 // is composed. Under the painter's lock, which the caller holds.
 bool ComposedFramePoint(const OverlayArea& area, POINT at, double* fx, double* fy);
+// The other way: the shown pixel that shows the continuous frame point
+// (fx, fy). False while nothing is composed. Under the painter's lock.
+bool ComposedShownPoint(const OverlayArea& area, double fx, double fy, POINT* at);
 // The last composed picture into `dc` (the picture window's WM_PAINT).
 // False, showing nothing, when `update` reaches beyond the part the last
 // pass composed (the window was uncovered): compose again first.

@@ -1,5 +1,6 @@
 #include "overlay/composed_logic.h"
 
+#include <cmath>
 #include <cstring>
 
 int EffectiveZoom(int32_t stored) { return stored == 2 || stored == 4 || stored == ZoomFit ? int(stored) : 1; }
@@ -90,6 +91,14 @@ double ShownToFrame(const ViewAxis& a, int32_t at) {
   const double middle = double(at) + 0.5;
   if (a.fit) return (middle - a.offset) * a.den / a.num;
   return a.frameCentre + (middle - a.shownCentre) * a.den / a.num;
+}
+
+int32_t FrameToShown(const ViewAxis& a, double f) {
+  if (a.num <= 0 || a.den <= 0) return 0;
+  const double shown = a.fit ? a.offset + f * a.num / a.den : a.shownCentre + (f - a.frameCentre) * a.num / a.den;
+  // Held far inside 32 bits: GDI takes the line to a point off the picture.
+  const double held = shown < -1e6 ? -1e6 : shown > 1e6 ? 1e6 : shown;
+  return int32_t(std::floor(held));
 }
 
 int FramePictureBits(uint32_t compression, int driverBits) {

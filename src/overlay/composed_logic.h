@@ -62,6 +62,10 @@ int32_t ViewSource(const ViewAxis& axis, int32_t at);
 // The continuous frame coordinate the middle of shown pixel `at` shows
 // along the axis (pixel x of the frame covers [x, x+1)).
 double ShownToFrame(const ViewAxis& axis, int32_t at);
+// The other way: the shown pixel whose middle lies nearest the continuous
+// frame coordinate `f` (what a mark drawn at a frame point is drawn at);
+// it may lie outside the shown picture.
+int32_t FrameToShown(const ViewAxis& axis, double f);
 
 // The grabs in a row that may bring no frame before the composed picture
 // gives up: a driver that never calls back.

@@ -3,6 +3,9 @@
 // picture of the frame by the same code.
 #include "overlay/overlay.h"
 
+#include <cmath>
+#include <cstring>
+
 #include "overlay/composed_display.h"
 #include "store/settings.h"
 
@@ -59,7 +62,54 @@ void DrawCrosshairAndCircle(HDC dc, const OverlayArea& area) {
   SelectObject(dc, oldPen);
 }
 
+// The measured line's points and label, under the lock.
+MeasureMarks measureMarks = {};
+
+// Where `dc` shows a frame point: the view's place in the composed picture,
+// else the frame point's own pixel.
+POINT ShownAt(const OverlayArea& area, bool composedView, double fx, double fy) {
+  POINT p = {LONG(floor(fx)), LONG(floor(fy))};
+  if (composedView) ComposedShownPoint(area, fx, fy, &p);
+  return p;
+}
+
+// The measured line in the crosshair's colour: a small cross at each point,
+// the line from A to B, and the label below right of B.
+void DrawMeasureMarks(HDC dc, const OverlayArea& area, bool composedView) {
+  const MeasureMarks& m = measureMarks;
+  if (m.count <= 0) return;
+  const int arm = 4;
+  const POINT a = ShownAt(area, composedView, m.ax, m.ay);
+  const POINT b = m.count >= 2 ? ShownAt(area, composedView, m.bx, m.by) : a;
+  HGDIOBJ oldPen = SelectObject(dc, groups.pens[Index(ColourGroup::Crosshair)]);
+  const POINT marks[2] = {a, b};
+  for (int i = 0; i < (m.count >= 2 ? 2 : 1); ++i) {
+    MoveToEx(dc, marks[i].x - arm, marks[i].y, nullptr);
+    LineTo(dc, marks[i].x + arm + 1, marks[i].y);
+    MoveToEx(dc, marks[i].x, marks[i].y - arm, nullptr);
+    LineTo(dc, marks[i].x, marks[i].y + arm + 1);
+  }
+  if (m.count >= 2) {
+    MoveToEx(dc, a.x, a.y, nullptr);
+    LineTo(dc, b.x, b.y);
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
+    const COLORREF oldColour = SetTextColor(dc, GroupColour(ColourGroup::Crosshair));
+    HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    TextOutA(dc, b.x + 2 * arm, b.y + 2 * arm, m.label, int(strnlen(m.label, sizeof m.label)));
+    SelectObject(dc, oldFont);
+    SetTextColor(dc, oldColour);
+    SetBkMode(dc, oldMode);
+  }
+  SelectObject(dc, oldPen);
+}
+
 }  // namespace
+
+void SetMeasureMarks(const MeasureMarks& marks) {
+  OverlayCanvas canvas;
+  measureMarks = marks;
+  measureMarks.label[sizeof measureMarks.label - 1] = '\0';
+}
 
 bool CreateOverlayObjects() {
   COLORREF circle = GroupColour(ColourGroup::Circle);
@@ -82,8 +132,10 @@ OverlayArea CurrentOverlayArea(const OverlayCanvas& canvas) {
 }
 
 void DrawOverlayInto(const OverlayCanvas& canvas, HDC dc, const OverlayArea& area,
-                     const ReadoutPositions* readout, POINT shift) {
+                     const ReadoutPositions* readout, POINT shift, bool composedView) {
   if (readout) DrawReadoutLines(canvas, dc, *readout);
+  // The measured points are placed by the view, not by the shift.
+  DrawMeasureMarks(dc, area, composedView);
   if (shift.x == 0 && shift.y == 0) {
     DrawCrosshairAndCircle(dc, area);
     return;
@@ -99,6 +151,7 @@ void DrawOverlayInto(const OverlayCanvas& canvas, HDC dc, const OverlayArea& are
 void DeleteOverlayObjects() {
   OverlayCanvas canvas;
   for (int g = 0; g < 2; ++g) groups.DeleteGroup(g);
+  measureMarks = MeasureMarks{};
 }
 
 namespace {
@@ -112,7 +165,7 @@ struct ComposedOverlay {
 
 void PaintComposedOverlay(HDC dc, POINT shift, const void* context) {
   const ComposedOverlay& o = *static_cast<const ComposedOverlay*>(context);
-  DrawOverlayInto(*o.canvas, dc, o.area, o.readout, shift);
+  DrawOverlayInto(*o.canvas, dc, o.area, o.readout, shift, true);
 }
 
 }  // namespace

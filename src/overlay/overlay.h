@@ -46,8 +46,22 @@ OverlayArea CurrentOverlayArea(const OverlayCanvas& canvas);
 // crosshair's frame point elsewhere). Under the lock `canvas` holds; the
 // read-out's positions are read before the lock is taken
 // (ReadReadoutPositions).
+// `composedView`: `dc` is the composed picture's shown picture, whose view
+// places the measured points (else frame coordinates are the dc's own).
 void DrawOverlayInto(const OverlayCanvas& canvas, HDC dc, const OverlayArea& area,
-                     const ReadoutPositions* readout, POINT shift = POINT{0, 0});
+                     const ReadoutPositions* readout, POINT shift = POINT{0, 0}, bool composedView = false);
+
+// The measured line, one more layer of the overlay: the points A and B in
+// continuous frame coordinates and the label drawn beside B. count 0 draws
+// nothing, 1 the mark at A, 2 both marks, the line and the label. Replaced
+// under the lock, so that a pass draws either the old or the new marks.
+constexpr size_t MeasureLabelSize = 128;
+struct MeasureMarks {
+  int32_t count;
+  double ax, ay, bx, by;
+  char label[MeasureLabelSize];
+};
+void SetMeasureMarks(const MeasureMarks& marks);
 
 // A point of the picture as the frame has it: the continuous frame point a
 // client pixel of the window that shows the picture (the picture window

@@ -119,6 +119,8 @@ const TextPair TextTable[TextCount] = {
     {"Der Host verbietet Bewegungen.", "The host forbids moves."},
     {"Mit der Esc-Taste abgebrochen.", "Stopped with Escape."},
     {"Das Kamerafenster wurde geschlossen.", "The camera window was closed."},
+    {"Messen", "Measure"},
+    {"L\xE4" "nge %s, Winkel %s\xB0", "Length %s, angle %s\xB0"},
 };
 
 const char* Text(TextId id) {

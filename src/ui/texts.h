@@ -112,6 +112,10 @@ enum TextId {
   TxtCalibrationMovesForbidden,
   TxtCalibrationEscape,
   TxtCalibrationWindowClosed,
+  // "Measure": its item and the label beside the measured line (the
+  // length, then the angle against the machine's X axis).
+  TxtMeasure,
+  TxtMeasureLabel,
   TextCount
 };
 

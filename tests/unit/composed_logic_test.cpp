@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 // Only 2 and 4 magnify and 0 fits the frame in; every other stored value
@@ -205,4 +206,44 @@ TEST(ComposedLogic, Straight24BitRowsOfEveryWidth) {
     }
     EXPECT_EQ(out[width], 0xDEADBEEFu) << "width " << width;
   }
+}
+
+// A mark drawn at a frame point lands on the shown pixel that shows that
+// point: frame -> shown -> frame comes back within the shown pixel's share
+// of a frame pixel, in every view, and the shown pixel's source is the
+// point's frame pixel.
+TEST(ComposedLogic, FramePointsDrawnWhereTheViewShowsThem) {
+  const struct {
+    const char* what;
+    int zoom;
+    int32_t frameW, frameH, cx, cy, windowW, windowH, clientW, clientH;
+  } views[] = {
+      {"640 at 1x", 1, 640, 480, 320, 240, 640, 480, 632, 472},
+      {"640 at 2x", 2, 640, 480, 320, 240, 640, 480, 632, 472},
+      {"640 at 4x", 4, 640, 480, 320, 240, 640, 480, 632, 472},
+      {"1080p at 2x, smaller", 2, 1920, 1080, 960, 540, 1500, 900, 1492, 892},
+      {"fit by half", ZoomFit, 1920, 1080, 960, 540, 968, 548, 960, 540},
+      {"fit enlarged", ZoomFit, 320, 240, 160, 120, 648, 488, 640, 480},
+  };
+  const double points[] = {300.5, 320.0, 331.25, 200.75, 240.5};
+  for (const auto& r : views) {
+    const PictureView v =
+        MakePictureView(r.zoom, r.frameW, r.frameH, r.cx, r.cy, r.windowW, r.windowH, r.clientW, r.clientH);
+    const double share = double(v.x.den) / v.x.num;  // frame pixels a shown pixel covers
+    for (double f : points) {
+      const int32_t s = FrameToShown(v.x, f);
+      EXPECT_NEAR(ShownToFrame(v.x, s), f, 0.5 * share + 1e-9) << r.what << ", f " << f;
+      // Magnified or not, each shown pixel shows one frame pixel.
+      if (v.x.num >= v.x.den && s >= 0 && s < v.width) {
+        EXPECT_EQ(ViewSource(v.x, s), int32_t(std::floor(f))) << r.what << ", f " << f;
+      }
+    }
+  }
+  // At 2x the crosshair's frame pixel 320 covers shown 320 and 321; its
+  // middle lies on their border and is drawn on 321, its left edge on 320.
+  const PictureView v = MakePictureView(2, 640, 480, 320, 240, 640, 480, 632, 472);
+  EXPECT_EQ(FrameToShown(v.x, 320.5), 321);
+  EXPECT_EQ(FrameToShown(v.x, 320.0), 320);
+  EXPECT_EQ(FrameToShown(v.x, 330.5), 341);
+  EXPECT_EQ(FrameToShown(v.y, 230.0), 220);
 }

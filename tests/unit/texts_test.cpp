@@ -139,6 +139,8 @@ TEST(Texts, EveryPairByteForByte) {
       {TxtCalibrationMovesForbidden, "Der Host verbietet Bewegungen.", "The host forbids moves."},
       {TxtCalibrationEscape, "Mit der Esc-Taste abgebrochen.", "Stopped with Escape."},
       {TxtCalibrationWindowClosed, "Das Kamerafenster wurde geschlossen.", "The camera window was closed."},
+      {TxtMeasure, "Messen", "Measure"},
+      {TxtMeasureLabel, "L\xE4" "nge %s, Winkel %s\xB0", "Length %s, angle %s\xB0"},
   };
   ASSERT_EQ(sizeof rows / sizeof rows[0], size_t(TextCount));
   EXPECT_EQ(LanguageIndex, 0) << "German at load";
