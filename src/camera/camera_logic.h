@@ -82,8 +82,8 @@ struct LayoutFrame {
 WindowLayout LayOutCameraWindow(const PixelRect& picture, int32_t clientWidth, int32_t clientHeight,
                                 const LayoutFrame& frame, int32_t workWidth);
 
-// The largest picture (at most the frame's size) with which the camera window, column beside it,
-// fits the work area. Never below MinPictureSide.
+// The largest picture (at most the frame's size) with which the camera
+// window, column beside it, fits the work area. Never below MinPictureSide.
 constexpr int32_t MinPictureSide = 64;
 struct PictureSize {
   int32_t width, height;

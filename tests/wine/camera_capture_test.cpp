@@ -58,6 +58,18 @@ void ExpectPictureSize(const CameraWindows& w, int width, int height) {
   EXPECT_EQ(r.bottom, height);
 }
 
+// An opening that read no format: the read-outs say 0 and the capture
+// window keeps the host's client size it was made with.
+void ExpectNoFormatRead(const CameraWindows& w) {
+  EXPECT_EQ(ControlText(w.camera, IDC_PICTURE_WIDTH), "0");
+  EXPECT_EQ(ControlText(w.camera, IDC_PICTURE_HEIGHT), "0");
+  RECT host = {}, capture = {};
+  GetClientRect(simhost::MainWindow(), &host);
+  GetWindowRect(w.capture, &capture);
+  EXPECT_EQ(capture.right - capture.left, host.right);
+  EXPECT_EQ(capture.bottom - capture.top, host.bottom);
+}
+
 // ---------------------------------------------------------------- opening
 
 TEST_F(CameraCapture, OneDriverIsConnectedAndAskedInOrder) {
@@ -129,13 +141,7 @@ TEST_F(CameraCapture, OpeningSkipsAFailedFormatReadAndGoesOn) {
   std::vector<CaptureRequestRow> expected = OpeningRequests(HeaderSize);
   expected[3].result = 0;  // the read failed
   EXPECT_TRUE(SameSequence(CaptureRequests(), expected));
-  EXPECT_EQ(ControlText(w.camera, IDC_PICTURE_WIDTH), "0");
-  EXPECT_EQ(ControlText(w.camera, IDC_PICTURE_HEIGHT), "0");
-  RECT host = {}, capture = {};
-  GetClientRect(simhost::MainWindow(), &host);
-  GetWindowRect(w.capture, &capture);
-  EXPECT_EQ(capture.right - capture.left, host.right);
-  EXPECT_EQ(capture.bottom - capture.top, host.bottom);
+  ExpectNoFormatRead(w);
   EXPECT_TRUE(boxes::All().empty()) << "reports are off at every opening";
   EXPECT_EQ(SimCam().GrabCount(), 1);
 }
@@ -379,13 +385,7 @@ TEST_F(CameraCapture, OpeningTakesAnAbsurdFormatSizeAsAFailedRead) {
     std::vector<CaptureRequestRow> expected = OpeningRequests(reported);
     expected.erase(expected.begin() + 3);  // the read
     EXPECT_TRUE(SameSequence(CaptureRequests(), expected));
-    EXPECT_EQ(ControlText(w.camera, IDC_PICTURE_WIDTH), "0");
-    EXPECT_EQ(ControlText(w.camera, IDC_PICTURE_HEIGHT), "0");
-    RECT host = {}, capture = {};
-    GetClientRect(simhost::MainWindow(), &host);
-    GetWindowRect(w.capture, &capture);
-    EXPECT_EQ(capture.right - capture.left, host.right);
-    EXPECT_EQ(capture.bottom - capture.top, host.bottom);
+    ExpectNoFormatRead(w);
     EXPECT_TRUE(boxes::All().empty()) << "reports are off at every opening";
     EXPECT_TRUE(TicksGrabFrames()) << "the refresh passes go on";
     EXPECT_LT(largestAllocation, LONG(reported) / 2) << "a buffer of the reported size";

@@ -68,12 +68,7 @@ class CameraLayout : public PluginTest {
   void SetUp() override {
     PluginTest::SetUp();
     SimCam().SetPicture(SimCamGrid, 0);
-    reg::WriteDword("Color value red crosshair", GetRValue(CrosshairColour));
-    reg::WriteDword("Color value green crosshair", GetGValue(CrosshairColour));
-    reg::WriteDword("Color value blue crosshair", GetBValue(CrosshairColour));
-    reg::WriteDword("Color value red circle", GetRValue(CircleColour));
-    reg::WriteDword("Color value green circle", GetGValue(CircleColour));
-    reg::WriteDword("Color value blue circle", GetBValue(CircleColour));
+    reg::WriteOverlayColours(CrosshairColour, CircleColour);
     // The interrupted-crosshair box shown, below the picture.
     reg::WriteDword("Crosshair changeable", 1);
   }

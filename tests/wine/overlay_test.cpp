@@ -55,12 +55,7 @@ class OverlayTest : public PluginTest {
   void SetUp() override {
     PluginTest::SetUp();
     cam_.SetPicture(SimCamUniform, Background);
-    reg::WriteDword("Color value red crosshair", GetRValue(CrosshairColour));
-    reg::WriteDword("Color value green crosshair", GetGValue(CrosshairColour));
-    reg::WriteDword("Color value blue crosshair", GetBValue(CrosshairColour));
-    reg::WriteDword("Color value red circle", GetRValue(CircleColour));
-    reg::WriteDword("Color value green circle", GetGValue(CircleColour));
-    reg::WriteDword("Color value blue circle", GetBValue(CircleColour));
+    reg::WriteOverlayColours(CrosshairColour, CircleColour);
     reg::WriteDword("Crosshair broken", 1);
     reg::WriteDword("Crosshair gap", 5);
   }

@@ -355,12 +355,7 @@ class PictureTest : public PluginTest {
     request = SaveRequest();
     answer = SaveAnswer();
     cam_.SetPicture(SimCamTestPattern, 0);
-    reg::WriteDword("Color value red crosshair", GetRValue(CrosshairColour));
-    reg::WriteDword("Color value green crosshair", GetGValue(CrosshairColour));
-    reg::WriteDword("Color value blue crosshair", GetBValue(CrosshairColour));
-    reg::WriteDword("Color value red circle", GetRValue(CircleColour));
-    reg::WriteDword("Color value green circle", GetGValue(CircleColour));
-    reg::WriteDword("Color value blue circle", GetBValue(CircleColour));
+    reg::WriteOverlayColours(CrosshairColour, CircleColour);
     reg::WriteDword("Crosshair broken", 1);
     reg::WriteDword("Crosshair gap", 7);
     reg::WriteDword("Show coords", 1);

@@ -83,12 +83,7 @@ class SteadyPicture : public PluginTest {
   void SetUp() override {
     PluginTest::SetUp();
     SimCam().SetPicture(SimCamGrid, 0);
-    reg::WriteDword("Color value red crosshair", GetRValue(CrosshairColour));
-    reg::WriteDword("Color value green crosshair", GetGValue(CrosshairColour));
-    reg::WriteDword("Color value blue crosshair", GetBValue(CrosshairColour));
-    reg::WriteDword("Color value red circle", GetRValue(CircleColour));
-    reg::WriteDword("Color value green circle", GetGValue(CircleColour));
-    reg::WriteDword("Color value blue circle", GetBValue(CircleColour));
+    reg::WriteOverlayColours(CrosshairColour, CircleColour);
   }
 
   void Open() {

@@ -374,6 +374,15 @@ void WriteText(const char* name, const char* text) {
   WriteValue(SettingsKey, name, REG_SZ, text, DWORD(strlen(text) + 1));
 }
 
+void WriteOverlayColours(COLORREF crosshair, COLORREF circle) {
+  WriteDword("Color value red crosshair", GetRValue(crosshair));
+  WriteDword("Color value green crosshair", GetGValue(crosshair));
+  WriteDword("Color value blue crosshair", GetBValue(crosshair));
+  WriteDword("Color value red circle", GetRValue(circle));
+  WriteDword("Color value green circle", GetGValue(circle));
+  WriteDword("Color value blue circle", GetBValue(circle));
+}
+
 void Delete(const char* name) { DeleteValue(SettingsKey, name); }
 
 std::map<std::string, Setting> AllSettings() {

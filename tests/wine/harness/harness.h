@@ -108,6 +108,9 @@ std::string ReadText(const char* name);    // up to its NUL; "" when it fails
 void WriteDword(const char* name, DWORD value);
 void WriteDouble(const char* name, double value);
 void WriteText(const char* name, const char* text);
+// The six colour values of the overlay's two groups, as the colour bars
+// store them.
+void WriteOverlayColours(COLORREF crosshair, COLORREF circle);
 void Delete(const char* name);
 // Every setting with its type and bytes, by name.
 std::map<std::string, Setting> AllSettings();
