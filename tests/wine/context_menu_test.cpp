@@ -25,7 +25,11 @@ std::vector<MenuItemRow> FreshMenu() {
           {IDM_COPY_PICTURE, "Copy picture", false},
           Separator,
           {IDM_STEADY_PICTURE, "Steady picture", false},
-          {MenuSubmenu, "Zoom", false}};
+          {MenuSubmenu, "Zoom", false},
+          Separator,
+          {IDM_CALIBRATE_PICTURE, "Calibrate picture...", false},
+          {IDM_MOVE_HERE, "Move here", true},
+          {IDM_MEASURE, "Measure", true}};
 }
 
 // The menu once the spindle position (X 25, Y 25) has been taken.
@@ -37,7 +41,11 @@ std::vector<MenuItemRow> MenuWithSpindlePosition() {
           {IDM_COPY_PICTURE, "Copy picture", false},
           Separator,
           {IDM_STEADY_PICTURE, "Steady picture", false},
-          {MenuSubmenu, "Zoom", false}};
+          {MenuSubmenu, "Zoom", false},
+          Separator,
+          {IDM_CALIBRATE_PICTURE, "Calibrate picture...", false},
+          {IDM_MOVE_HERE, "Move here", true},
+          {IDM_MEASURE, "Measure", true}};
 }
 
 POINT CentreOf(HWND window) {
@@ -307,6 +315,10 @@ TEST(ContextMenuLanguage, GermanTextsOnlyWithTheGermanLayout) {
             "  item=2610 checked 1x\n"
             "  item=2611 2x\n"
             "  item=2612 4x\n"
+            "item=0 \n"
+            "item=2620 Bild einmessen...\n"
+            "item=2621 greyed Hierher fahren\n"
+            "item=2622 greyed Messen\n"
             "item=2601 Spindelposition \xFC" "bernehmen (X 25.0000 Y 25.0000)\n"
             "item=2602 Offset aus Fadenkreuz setzen\n"
             "item=0 \n"
@@ -319,6 +331,10 @@ TEST(ContextMenuLanguage, GermanTextsOnlyWithTheGermanLayout) {
             "  item=2610 checked 1x\n"
             "  item=2611 2x\n"
             "  item=2612 4x\n"
+            "item=0 \n"
+            "item=2620 Bild einmessen...\n"
+            "item=2621 greyed Hierher fahren\n"
+            "item=2622 greyed Messen\n"
             "box=Direre VovOdo Warnung|Offset auf X 3.0000 Add, Y 2.0000 Sub setzen?\n"
             "Dies ersetzt den Offset X 0.0000 Sub, Y 0.0000 Sub.\n"
             "box=Direre VovOdo FEHLER|Der Offset wurde nicht gesetzt.\nDie Maschine f\xE4" "hrt noch.\n");
@@ -335,6 +351,10 @@ TEST(ContextMenuLanguage, GermanTextsOnlyWithTheGermanLayout) {
             "  item=2610 checked 1x\n"
             "  item=2611 2x\n"
             "  item=2612 4x\n"
+            "item=0 \n"
+            "item=2620 Calibrate picture...\n"
+            "item=2621 greyed Move here\n"
+            "item=2622 greyed Measure\n"
             "item=2601 Take spindle position (X 25.0000 Y 25.0000)\n"
             "item=2602 Set offset from crosshair\n"
             "item=0 \n"
@@ -347,6 +367,10 @@ TEST(ContextMenuLanguage, GermanTextsOnlyWithTheGermanLayout) {
             "  item=2610 checked 1x\n"
             "  item=2611 2x\n"
             "  item=2612 4x\n"
+            "item=0 \n"
+            "item=2620 Calibrate picture...\n"
+            "item=2621 greyed Move here\n"
+            "item=2622 greyed Measure\n"
             "box=Direre VovOdo warning|Set the offset to X 3.0000 Add, Y 2.0000 Sub?\n"
             "This replaces the offset X 0.0000 Sub, Y 0.0000 Sub.\n"
             "box=Direre VovOdo ERROR|The offset was not set.\nThe machine is moving.\n");
