@@ -6,6 +6,7 @@
 // comes back, at 2x zoom and in the steady picture too; the item's greying.
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -31,13 +32,21 @@ int Grey(int x, int y) {
   return (GetRValue(c) + GetGValue(c) + GetBValue(c)) / 3;
 }
 
-// A square of the last frame around (x, y).
-constexpr int PatchHalf = 7;
+// A square of the last frame around (x, y), large enough to hold grain
+// or a hole's rim wherever it lies on the workpiece (in a plain square
+// every place would match alike).
+constexpr int PatchHalf = 15;
 std::vector<int> PatchAt(int x, int y) {
   std::vector<int> patch;
   for (int dy = -PatchHalf; dy <= PatchHalf; ++dy)
     for (int dx = -PatchHalf; dx <= PatchHalf; ++dx) patch.push_back(Grey(x + dx, y + dy));
   return patch;
+}
+
+int Spread(const std::vector<int>& patch) {
+  int low = 255, high = 0;
+  for (int g : patch) low = std::min(low, g), high = std::max(high, g);
+  return high - low;
 }
 
 // Where in the last frame, within `reach` pixels of (x, y), the patch fits
@@ -142,6 +151,7 @@ class MoveHereCorners : public MoveHere {
       boxes::Clear();
       const double fx = FrameX(c.x, zoom), fy = FrameY(c.y, zoom);
       const std::vector<int> before = PatchAt(int(fx), int(fy));
+      ASSERT_GT(Spread(before), 8) << "no texture to find again around the clicked point";
       const size_t sent = simhost::GCodeLines().size();
       boxes::QueueAnswer(IDYES);
       ASSERT_TRUE(RightClickAt(c, IDM_MOVE_HERE).opened);
