@@ -398,6 +398,120 @@ static void ShowHdCamera() {
   RunFor(300);
 }
 
+// The camera of the measuring story sits turned by 3 degrees on the head;
+// 0.1 mm a frame pixel, as the plain view.
+static const double ViewMmPerPixel = 0.1, ViewTurnDeg = 3.0;
+
+// Where a machine point lies in the capture window's client area (1x, the
+// frame 640x480) while the machine stands at X, Y: the camera's view turned
+// back.
+static POINT ClientPointOf(double x, double y) {
+  const double r = ViewTurnDeg * 3.14159265358979323846 / 180.0;
+  const double dx = x - simhost::Dro(800), dy = y - simhost::Dro(801);
+  const double du = (dx * std::cos(r) + dy * std::sin(r)) / ViewMmPerPixel;
+  const double dv = (-dx * std::sin(r) + dy * std::cos(r)) / ViewMmPerPixel;
+  return {LONG(std::lround(320.0 + du - 0.5)), LONG(std::lround(240.0 - dv - 0.5))};
+}
+
+static POINT ScreenPointOf(HWND window, POINT client) {
+  ClientToScreen(window, &client);
+  return client;
+}
+
+// Waits while the update timer runs until the registry holds the value
+// `name` or the time is up.
+static bool AwaitStoredValue(const char* name, DWORD ms) {
+  for (DWORD start = GetTickCount(); GetTickCount() - start < ms;) {
+    RunFor(200);
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Lumatek\\DirereVovOdo", 0, KEY_READ, &key) != ERROR_SUCCESS)
+      continue;
+    const bool found = RegQueryValueExA(key, name, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    if (found) return true;
+  }
+  return false;
+}
+
+// During the measuring story a box that only says OK is a refusal the
+// story did not expect: its text is printed, it is closed, the demo fails.
+static UINT_PTR refusalWatch = 0;
+static void CALLBACK CloseRefusal(HWND, UINT, UINT_PTR, DWORD) {
+  HWND box = FindThreadDialogWith(IDOK);
+  if (!box || GetDlgItem(box, IDYES) || GetDlgItem(box, IDNO)) return;
+  char text[1024] = "";
+  GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+  printf("demo: unexpected box \"%s\"\n", text);
+  fflush(stdout);
+  allSaved = false;
+  PostMessageA(box, WM_COMMAND, IDOK, 0);
+}
+
+// The picture as a measuring instrument: "Calibrate picture..." measures
+// the camera's scale and turn with the machine (two questions: the
+// distance, then the result before it is stored), "Move here" brings a
+// clicked hole under the crosshair, "Measure" shows the distance between
+// two holes.
+static void RunMeasuringStory() {
+  SimCamApi cam = LoadSimCamApi();
+  if (!cam.complete) return;
+  cam.SetWorkpieceView(ViewMmPerPixel, ViewTurnDeg, 0, 2, 0);
+  refusalWatch = SetTimer(nullptr, 0, 500, CloseRefusal);
+  simhost::SetDro(800, 37.5);  // between four holes: grain to track
+  simhost::SetDro(801, 12.5);
+  simhost::SendPluginMenuCommand();
+  RunFor(1000);
+  HWND camera = FindCameraWindow();
+  HWND picture = camera ? GetDlgItem(camera, IDC_CAPTURE_WINDOW) : nullptr;
+  if (!picture) {
+    printf("demo: no camera window\n");
+    allSaved = false;
+    return;
+  }
+  ExpectQuestion("calibrate-confirmation",
+                 "Calibrate picture: the plug-in says how far the machine will move; the operator says Yes");
+  allSaved &= OpenMenuAndChoose(camera, IDM_CALIBRATE_PICTURE, "calibrate-menu",
+                                "the picture's calibration is started from the camera window's menu");
+  ExpectQuestion("calibration-result",
+                 "the machine moved in X and Y and came back: the measured scale and turn, stored on Yes");
+  const bool stored = AwaitStoredValue("Picture units per pixel", 60000);
+  printf("demo: calibration %s at X %.4f Y %.4f\n", stored ? "stored" : "NOT STORED", simhost::Dro(800),
+         simhost::Dro(801));
+  allSaved &= stored;
+  RunFor(500);
+
+  // The hole at X 50, Y 25, right of and above the crosshair.
+  const POINT hole = ScreenPointOf(picture, ClientPointOf(50.0, 25.0));
+  ExpectQuestion("move-here-confirmation", "Move here: the target under the crosshair; the operator says Yes");
+  bool shot = true;
+  simhost::PopupMenuSeen seen = simhost::UsePopupMenu(
+      [hole] { simhost::ClickAt(hole, true); }, IDM_MOVE_HERE, [&](const simhost::PopupMenuSeen& menu) {
+        shot = Step("move-here-menu", "a right click on the hole, then Move here",
+                    {ScreenRectOf(camera), menu.screenRect});
+      });
+  if (!seen.opened) printf("demo: the camera window's menu did not open\n");
+  allSaved &= seen.opened && shot;
+  RunFor(4000);
+  printf("demo: moved here to X %.4f Y %.4f\n", simhost::Dro(800), simhost::Dro(801));
+  allSaved &= Step("moved-here", "the clicked hole (X 50, Y 25) stands under the crosshair", {ScreenRectOf(camera)});
+
+  // Measure: a click on the hole at X 25, Y 25, then on the one at X 75.
+  SendMessageA(camera, WM_COMMAND, IDM_MEASURE, 0);
+  RunFor(300);
+  simhost::ClickAt(ScreenPointOf(picture, ClientPointOf(25.0, 25.0)));
+  RunFor(300);
+  simhost::ClickAt(ScreenPointOf(picture, ClientPointOf(75.0, 25.0)));
+  RunFor(800);
+  allSaved &= Step("measured", "Measure: two clicks on two holes 50 mm apart; the line, its length and angle",
+                   {ScreenRectOf(camera)});
+  SendMessageA(camera, WM_COMMAND, IDM_MEASURE, 0);
+  RunFor(300);
+  SendDlgItemMessageA(camera, IDC_CLOSE, BM_CLICK, 0, 0);
+  RunFor(300);
+  KillTimer(nullptr, refusalWatch);
+  cam.SetWorkpieceView(0.1, 0.0, 0, 0, 0);
+}
+
 // The scripted run, as an operator sets the spindle over a hole at X 25,
 // Y 25 of the camera's view. The spindle sits 3 mm right of and 2 mm in
 // front of the camera: the offset is registered in the camera window
@@ -466,6 +580,7 @@ static void RunOperatorStory() {
   SendDlgItemMessageA(camera, IDC_CLOSE, BM_CLICK, 0, 0);
   RunFor(300);
   RunSettingsDialog(true);
+  RunMeasuringStory();
   ShowHdCamera();
 }
 

@@ -23,11 +23,19 @@ CalibrationRefusal JudgeStepShift(const ShiftResult& shift) {
   return CalibrationRefusal::None;
 }
 
-bool StepScalesAgree(double smallScale, double largeScale) {
-  if (!(smallScale > 0) || !(largeScale > 0) || !std::isfinite(smallScale) || !std::isfinite(largeScale))
+bool StepsAgree(const CalibrationSample& small, const CalibrationSample& large) {
+  const double smallDistance = std::hypot(small.machineDx, small.machineDy);
+  const double largeDistance = std::hypot(large.machineDx, large.machineDy);
+  if (!(smallDistance > 0) || !(largeDistance > 0) || !std::isfinite(smallDistance) ||
+      !std::isfinite(largeDistance) || !std::isfinite(small.shiftRight) || !std::isfinite(small.shiftDown) ||
+      !std::isfinite(large.shiftRight) || !std::isfinite(large.shiftDown))
     return false;
-  const double mean = (smallScale + largeScale) / 2;
-  return std::fabs(smallScale - largeScale) / mean * 100.0 <= CalibrationStepAgreementPercent;
+  const double ratio = smallDistance / largeDistance;
+  const double right = large.shiftRight * ratio, down = large.shiftDown * ratio;
+  const double predicted = std::hypot(right, down);
+  if (!(predicted > 0)) return false;
+  const double off = std::hypot(small.shiftRight - right, small.shiftDown - down);
+  return off <= CalibrationSmallStepTolerancePx + predicted * CalibrationStepAgreementPercent / 100.0;
 }
 
 bool MachineAtTarget(double x, double y, double targetX, double targetY) {

@@ -23,7 +23,10 @@ constexpr double CalibrationMaxTravel = 10.0;
 constexpr double CalibrationFirstStep = 0.2;
 // The larger step shifts the picture by this part of the field.
 constexpr double CalibrationFieldFraction = 0.25;
-// The small and the large step must give the same scale within this.
+// The small step's shift must lie where the large step's scale puts it,
+// within this many pixels plus this part of its length: a shift of a few
+// pixels is measured to a tenth of a pixel or two, not to a per cent.
+constexpr double CalibrationSmallStepTolerancePx = 0.5;
 constexpr double CalibrationStepAgreementPercent = 5.0;
 // The model must explain every measured shift within this (RMS, pixels).
 constexpr double CalibrationMaxResidualPx = 1.0;
@@ -59,8 +62,11 @@ double LargeCalibrationStep(double firstScale, int32_t frameWidth, int32_t frame
 // What one measured step says; `shift` is its measurement against the
 // first frame.
 CalibrationRefusal JudgeStepShift(const ShiftResult& shift);
-// The large step's scale against the small one's.
-bool StepScalesAgree(double smallScale, double largeScale);
+// The small step's measured shift against the one the large step's
+// shift, scaled down to the small step's length, predicts (both steps
+// along one axis): a shift off in length or direction did not follow the
+// moves.
+bool StepsAgree(const CalibrationSample& small, const CalibrationSample& large);
 // Whether the machine stands at the leg's target (DROs read after the leg).
 bool MachineAtTarget(double x, double y, double targetX, double targetY);
 // The whole fit: its own refusal, the residual, the scales' difference.

@@ -153,9 +153,9 @@ CalibrationRefusal PlanLargeStep() {
   return run.largeStep > CalibrationFirstStep ? CalibrationRefusal::None : CalibrationRefusal::NotFollowing;
 }
 
-// After the large step: the same scale as the small one's.
+// After the large step: the small step's shift where the large one puts it.
 CalibrationRefusal CheckLargeStep() {
-  return StepScalesAgree(run.smallScale, ScaleFromStep(run.samples[run.sampleCount - 1]))
+  return StepsAgree(run.samples[run.sampleCount - 2], run.samples[run.sampleCount - 1])
              ? CalibrationRefusal::None
              : CalibrationRefusal::NotFollowing;
 }

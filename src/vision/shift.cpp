@@ -28,6 +28,7 @@ struct Workspace {
   FftPlan plan;
   std::vector<double> hann;
   std::vector<Complex> fa, fb, cross;
+  std::vector<double> magnitude;  // of the cross spectrum
   std::vector<Complex> kernelX, kernelY, partial;  // the refining grid's DFT
   std::vector<double> grid;
 };
@@ -39,6 +40,7 @@ bool MakeWorkspace(int32_t n, Workspace* w) {
   w->fa.assign(area, Complex{0, 0});
   w->fb.assign(area, Complex{0, 0});
   w->cross.assign(area, Complex{0, 0});
+  w->magnitude.assign(area, 0.0);
   w->hann.resize(size_t(n));
   const double pi = std::acos(-1.0);
   for (int32_t i = 0; i < n; ++i) w->hann[size_t(i)] = 0.5 - 0.5 * std::cos(2.0 * pi * (i + 0.5) / n);
@@ -76,6 +78,27 @@ double LoadWindow(const GreyImage& image, int32_t x0, int32_t y0, const Workspac
 
 int32_t Signed(int32_t k, int32_t n) { return k < n / 2 ? k : k - n; }
 
+// Both real windows' spectra from one transform: b's window goes into a's
+// imaginary part, and the sum's spectrum Z parts into
+// A(k) = (Z(k) + conj Z(-k)) / 2 and B(k) = (Z(k) - conj Z(-k)) / 2i.
+void TransformPair(Workspace& w) {
+  const int32_t n = w.n;
+  const size_t area = size_t(n) * size_t(n);
+  for (size_t k = 0; k < area; ++k) w.fa[k].im = w.fb[k].re;
+  Fft2d(w.plan, w.fa.data(), false);
+  for (int32_t y = 0; y < n; ++y)
+    for (int32_t x = 0; x < n; ++x) {
+      const size_t k = size_t(y) * size_t(n) + size_t(x);
+      const size_t p = size_t((n - y) % n) * size_t(n) + size_t((n - x) % n);
+      if (p < k) continue;  // done with its partner
+      const Complex zk = w.fa[k], zp = w.fa[p];
+      w.fa[k] = Complex{(zk.re + zp.re) / 2, (zk.im - zp.im) / 2};
+      w.fb[k] = Complex{(zk.im + zp.im) / 2, (zp.re - zk.re) / 2};
+      w.fa[p] = Complex{(zp.re + zk.re) / 2, (zp.im - zk.im) / 2};
+      w.fb[p] = Complex{(zp.im + zk.im) / 2, (zk.re - zp.re) / 2};
+    }
+}
+
 struct Peak {
   int32_t x, y;     // signed shift, -n/2 .. n/2-1
   double height;    // 0..1
@@ -87,15 +110,29 @@ struct Peak {
 Peak CorrelateSpectra(Workspace& w, const ShiftOptions& options) {
   const int32_t n = w.n;
   const size_t area = size_t(n) * size_t(n);
+  double magnitudes = 0;
   for (size_t k = 0; k < area; ++k) {
     const Complex a = w.fa[k], b = w.fb[k];
     const Complex c = {a.re * b.re + a.im * b.im, a.re * b.im - a.im * b.re};
     w.cross[k] = c;
-    const double magnitude = std::sqrt(c.re * c.re + c.im * c.im);
-    w.fb[k] = magnitude > 0 ? Complex{c.re / magnitude, c.im / magnitude} : Complex{0, 0};
+    w.magnitude[k] = std::sqrt(c.re * c.re + c.im * c.im);
+    magnitudes += w.magnitude[k];
+  }
+  // Each frequency divided by its magnitude plus a share of the mean one:
+  // the strong frequencies of the texture count alike, the weak ones where
+  // the noise lies count less. The weights' sum scales the surface so that
+  // identical windows peak at 1.
+  const double floor = options.peakRegularization * magnitudes / double(area);
+  double weights = 0;
+  for (size_t k = 0; k < area; ++k) {
+    const Complex c = w.cross[k];
+    const double magnitude = w.magnitude[k];
+    const double divisor = magnitude + floor;
+    w.fb[k] = divisor > 0 ? Complex{c.re / divisor, c.im / divisor} : Complex{0, 0};
+    weights += divisor > 0 ? magnitude / divisor : 0.0;
   }
   Fft2d(w.plan, w.fb.data(), true);
-  const double scale = 1.0 / double(area);
+  const double scale = weights > 0 ? 1.0 / weights : 0.0;
   Peak peak = {0, 0, -1.0, 0.0};
   int32_t px = 0, py = 0;
   for (int32_t y = 0; y < n; ++y)
@@ -146,17 +183,26 @@ void SurfaceOnGrid(Workspace& w, double cx, double cy, const RefineGrid& g) {
   const int32_t n = w.n;
   const int32_t side = 2 * g.half + 1;
   const double pi = std::acos(-1.0);
-  for (int32_t i = 0; i < side; ++i) {
-    const double x = cx + (i - g.half) * g.spacing;
-    const double y = cy + (i - g.half) * g.spacing;
-    for (int32_t k = 0; k < n; ++k) {
-      const double f = 2.0 * pi * Signed(k, n) / n;
-      w.kernelX[size_t(i) * size_t(n) + size_t(k)] = Complex{std::cos(f * x), std::sin(f * x)};
-      w.kernelY[size_t(i) * size_t(n) + size_t(k)] = Complex{std::cos(f * y), std::sin(f * y)};
+  // e^(2πi k x / n) for the signed frequencies k, each from the one before
+  // by a rotation (the rounding this gathers over a row stays near 1e-14).
+  const auto kernel = [&](double at, Complex* out) {
+    const double f = 2.0 * pi * at / n;
+    const Complex step = {std::cos(f), std::sin(f)};
+    Complex z = {std::cos(f * (-n / 2)), std::sin(f * (-n / 2))};
+    for (int32_t m = -n / 2; m < n / 2; ++m) {
+      out[m < 0 ? m + n : m] = z;
+      z = Complex{z.re * step.re - z.im * step.im, z.re * step.im + z.im * step.re};
     }
+  };
+  for (int32_t i = 0; i < side; ++i) {
+    kernel(cx + (i - g.half) * g.spacing, w.kernelX.data() + size_t(i) * size_t(n));
+    kernel(cy + (i - g.half) * g.spacing, w.kernelY.data() + size_t(i) * size_t(n));
   }
+  // The surface is real and the spectrum Hermitian (the Nyquist row and
+  // column are zero): the rows -v add what the rows v add, so only the
+  // rows 0 .. n/2-1 are summed, those beyond row 0 twice.
   // partial[v][i] = Σ_u cross[v][u] e^(2πi u x_i / n)
-  for (int32_t v = 0; v < n; ++v) {
+  for (int32_t v = 0; v < n / 2; ++v) {
     const Complex* row = w.cross.data() + size_t(v) * size_t(n);
     for (int32_t i = 0; i < side; ++i) {
       const Complex* kx = w.kernelX.data() + size_t(i) * size_t(n);
@@ -172,11 +218,12 @@ void SurfaceOnGrid(Workspace& w, double cx, double cy, const RefineGrid& g) {
     const Complex* ky = w.kernelY.data() + size_t(j) * size_t(n);
     for (int32_t i = 0; i < side; ++i) {
       double re = 0;
-      for (int32_t v = 0; v < n; ++v) {
+      for (int32_t v = 1; v < n / 2; ++v) {
         const Complex t = w.partial[size_t(v) * size_t(MaxGridSide) + size_t(i)];
         re += t.re * ky[v].re - t.im * ky[v].im;
       }
-      w.grid[size_t(j) * size_t(MaxGridSide) + size_t(i)] = re;
+      const Complex t0 = w.partial[size_t(i)];
+      w.grid[size_t(j) * size_t(MaxGridSide) + size_t(i)] = 2 * re + t0.re * ky[0].re - t0.im * ky[0].im;
     }
   }
 }
@@ -259,8 +306,7 @@ ShiftResult MeasureShift(const GreyImage& a, const GreyImage& b, const ShiftOpti
   if (!MakeWorkspace(n, &w)) return Refused("window", 0);
   if (LoadWindow(a, ax, ay, w, w.fa.data()) < options.minContrast) return Refused("texture", n);
   if (LoadWindow(b, bx, by, w, w.fb.data()) < options.minContrast) return Refused("texture", n);
-  Fft2d(w.plan, w.fa.data(), false);
-  Fft2d(w.plan, w.fb.data(), false);
+  TransformPair(w);
   const Peak first = CorrelateSpectra(w, options);
   if (first.height < options.minPeak) return Refused("peak", n, first.height, first.rival);
   if (first.rival > options.maxRivalRatio) return Refused("ambiguous", n, first.height, first.rival);

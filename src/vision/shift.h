@@ -28,6 +28,10 @@ struct ShiftOptions {
   // this fraction of the peak (a second place that fits nearly as well).
   double maxRivalRatio = 0.6;
   int32_t peakExclusion = 4;
+  // The peak's surface: the cross spectrum divided by its magnitude plus
+  // this share of the mean magnitude (0: phase only, every frequency alike,
+  // the noise of a smooth surface's many weak frequencies with them).
+  double peakRegularization = 0.25;
   // Range: the shift beyond the guess, along each axis, at most this
   // fraction of the window.
   double maxShiftFraction = 0.25;

@@ -61,14 +61,38 @@ TEST(CalibrationRunLogic, StepShiftNamesTheReason) {
   }
 }
 
+// The small step (0.2 mm) against the large one (10 mm, 100 pixels to the
+// left): its shift may be off by half a pixel plus 5 %; off in length or
+// direction beyond that it did not follow the moves.
 TEST(CalibrationRunLogic, SmallAndLargeStepMustAgree) {
-  EXPECT_TRUE(StepScalesAgree(0.05, 0.05));
-  EXPECT_TRUE(StepScalesAgree(0.05, 0.0512));   // 2.4 %
-  EXPECT_FALSE(StepScalesAgree(0.05, 0.053));   // 5.8 %
-  EXPECT_FALSE(StepScalesAgree(0.05, 0.025));   // the picture moved half as far
-  EXPECT_FALSE(StepScalesAgree(0.0, 0.05));
-  EXPECT_FALSE(StepScalesAgree(0.05, NaN));
-  EXPECT_FALSE(StepScalesAgree(Inf, 0.05));
+  const CalibrationSample large = {10.0, 0.0, -100.0, 0.0};
+  struct Row {
+    double right, down;
+    bool agree;
+  } rows[] = {
+      {-2.0, 0.0, true},     // exactly as predicted
+      {-1.78, 0.0, true},    // 0.22 px short: a small shift's measuring error
+      {-2.55, 0.0, true},    // 0.55 px: within 0.5 px + 5 % of 2 px
+      {-2.65, 0.0, false},   // 0.65 px: beyond
+      {-1.0, 0.0, false},    // half as far
+      {-2.0, 0.7, false},    // another direction
+      {2.0, 0.0, false},     // the other way
+      {NaN, 0.0, false},
+      {-2.0, Inf, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.right << ", " << row.down);
+    EXPECT_EQ(StepsAgree({0.2, 0.0, row.right, row.down}, large), row.agree);
+  }
+  // Along Y, turned by 12 degrees: what the large step predicts agrees.
+  const double c = std::cos(12.0 * 3.14159265358979 / 180.0), s = std::sin(12.0 * 3.14159265358979 / 180.0);
+  const CalibrationSample largeY = {0.0, 6.0, -120.0 * s, 120.0 * c};
+  EXPECT_TRUE(StepsAgree({0.0, 0.2, -4.0 * s, 4.0 * c}, largeY));
+  EXPECT_FALSE(StepsAgree({0.0, 0.2, -4.0 * s, -4.0 * c}, largeY));
+  // Steps that went nowhere decide nothing.
+  EXPECT_FALSE(StepsAgree({0.0, 0.0, -2.0, 0.0}, large));
+  EXPECT_FALSE(StepsAgree({0.2, 0.0, -2.0, 0.0}, {0.0, 0.0, -100.0, 0.0}));
+  EXPECT_FALSE(StepsAgree({0.2, 0.0, -2.0, 0.0}, {10.0, 0.0, 0.0, 0.0}));
 }
 
 TEST(CalibrationRunLogic, MachineAtTargetWithinTwoMicrons) {

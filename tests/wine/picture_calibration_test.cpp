@@ -45,14 +45,14 @@ class PictureCalibration : public PluginTest {
 
   // The workpiece under the machine, seen through the view; the machine at
   // its start with the operator's feed rate; the window open.
-  void OpenWindow(double mmPerPixel, double rotationDeg, int mirrored) {
+  void OpenWindow(double mmPerPixel, double rotationDeg, int mirrored, int noise = 2, int blur = 1) {
     reg::WriteDword("F speed", FeedSpeed);
     SimCam().SetPicture(SimCamWorkpiece, 0);
-    SimCam().SetWorkpieceView(mmPerPixel, rotationDeg, mirrored, 2, 1);
+    SimCam().SetWorkpieceView(mmPerPixel, rotationDeg, mirrored, noise, blur);
     SimCam().SetPositionCallback(MachinePosition);
     simhost::ResetRecords();
-    simhost::SetDro(800, StartX);
-    simhost::SetDro(801, StartY);
+    simhost::SetDro(800, startX_);
+    simhost::SetDro(801, startY_);
     simhost::SetDro(818, OperatorFeed);
     window_ = OpenCameraWindow().camera;
     ASSERT_NE(window_, nullptr);
@@ -88,7 +88,7 @@ class PictureCalibration : public PluginTest {
       const char* point = strchr(line.c_str(), '.');
       ASSERT_NE(point, nullptr);
       EXPECT_EQ(strlen(point + 1), 4u) << "four decimals";
-      const double start = axis == 'X' ? StartX : StartY;
+      const double start = axis == 'X' ? startX_ : startY_;
       ASSERT_TRUE(axis == 'X' || axis == 'Y');
       EXPECT_GE(value, start - 1e-9);
       EXPECT_LE(value - start, 10.0 + 1e-9);
@@ -102,8 +102,8 @@ class PictureCalibration : public PluginTest {
   void ExpectBackAtStart() {
     const std::vector<std::string>& lines = simhost::GCodeLines();
     ASSERT_GE(lines.size(), 2u);
-    EXPECT_NEAR(simhost::Dro(800), StartX, 1e-9);
-    EXPECT_NEAR(simhost::Dro(801), StartY, 1e-9);
+    EXPECT_NEAR(simhost::Dro(800), startX_, 1e-9);
+    EXPECT_NEAR(simhost::Dro(801), startY_, 1e-9);
     EXPECT_EQ(simhost::Dro(818), OperatorFeed);
     const auto& writes = simhost::SetDroCalls();
     ASSERT_FALSE(writes.empty());
@@ -145,18 +145,60 @@ class PictureCalibration : public PluginTest {
     EXPECT_EQ(reg::ReadDword("Picture calibration height"), 480u);
     ExpectBackAtStart();
     ExpectLinesWithin(mmPerPixel * 480);
-    // Out in X, back, out in Y, back: the last line returns Y to its start.
+    // Out in X, back, out in Y, back: the first small step 0.2 mm in X, the
+    // last line returns Y to its start.
     const std::vector<std::string>& lines = simhost::GCodeLines();
-    EXPECT_EQ(lines.front(), "F1500 G0 X10.2000");
-    EXPECT_EQ(lines.back(), "F1500 G0 Y5.0000");
+    char first[64], last[64];
+    snprintf(first, sizeof first, "F1500 G0 X%.4f", startX_ + 0.2);
+    snprintf(last, sizeof last, "F1500 G0 Y%.4f", startY_);
+    EXPECT_EQ(lines.front(), first);
+    EXPECT_EQ(lines.back(), last);
   }
 
   HWND window_ = nullptr;
+  double startX_ = StartX, startY_ = StartY;
 };
 
 TEST_F(PictureCalibration, StoresTheRenderedView) { EndToEnd(0.05, 12.0, 0); }
 
 TEST_F(PictureCalibration, StoresAMirroredView) { EndToEnd(0.05, 12.0, 1); }
+
+// Other scales and turns, other places on the plate, the machine taking
+// longer for each line (as a real one does).
+TEST_F(PictureCalibration, StoresViewsAcrossScalesAndPlaces) {
+  const struct {
+    double mmPerPixel, rotationDeg;
+    int mirrored;
+    double x, y;
+    int travel, noise, blur;
+  } rows[] = {
+      {0.1, 3.0, 0, 37.5, 12.5, 12, 2, 0},  // between four holes, slow axes
+      {0.1, -25.0, 1, 60.0, 40.0, 3, 2, 1},
+      // Magnified: over the fiducial's cross (the plate's fine stripes alone
+      // repeat every 0.2 mm, a hole's rim looks alike along itself, and a
+      // picture that fits itself elsewhere is refused as ambiguous; at 0.01
+      // mm a pixel the stripes fill the picture and the run refuses).
+      {0.02, 30.0, 0, 0.5, 0.3, 3, 3, 1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.mmPerPixel << " mm a pixel, " << row.rotationDeg << " degrees, mirrored "
+                                    << row.mirrored << " at X " << row.x << " Y " << row.y);
+    for (const char* name : {"Picture units per pixel", "Picture rotation", "Picture mirrored"}) reg::Delete(name);
+    startX_ = row.x;
+    startY_ = row.y;
+    simhost::SetMachineTravel(row.travel);
+    OpenWindow(row.mmPerPixel, row.rotationDeg, row.mirrored, row.noise, row.blur);
+    Calibrate(400);
+    ASSERT_EQ(boxes::All().size(), 2u);
+    EXPECT_EQ(boxes::All()[1].text.find("Scale along X: "), 0u) << boxes::All()[1].text;
+    EXPECT_NEAR(reg::ReadDouble("Picture units per pixel"), row.mmPerPixel, row.mmPerPixel * 0.002);
+    EXPECT_NEAR(reg::ReadDouble("Picture rotation"), row.rotationDeg, 0.1);
+    EXPECT_EQ(reg::ReadDword("Picture mirrored"), DWORD(row.mirrored));
+    ExpectBackAtStart();
+    ExpectLinesWithin(row.mmPerPixel * 480);
+    SendMessageA(window_, WM_CLOSE, 0, 0);
+  }
+}
 
 // The operator says No to the result: the machine is back, nothing stored.
 TEST_F(PictureCalibration, ResultNotStoredWhenDeclined) {
