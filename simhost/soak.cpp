@@ -534,6 +534,12 @@ void PhaseRegistry() {
   // a bad value elsewhere must not cost it.
   WriteDword("Steady picture", 1);
   WriteDword("Picture zoom", 2);
+  // And the picture's calibration, which only a calibration run stores.
+  WriteDouble("Picture units per pixel", 0.05);
+  WriteDouble("Picture rotation", 12.0);
+  WriteDword("Picture mirrored", 0);
+  WriteDword("Picture calibration width", 640);
+  WriteDword("Picture calibration height", 480);
   LoadAndSave();
   LoadAndSave();
   const StoredSettings reference = ReadAll();

@@ -74,7 +74,8 @@ POINT ShownAt(const OverlayArea& area, bool composedView, double fx, double fy) 
 }
 
 // The measured line in the crosshair's colour: a small cross at each point,
-// the line from A to B, and the label below right of B.
+// the line from A to B, and the label below right of B (left of it or
+// above it where the picture would cut it).
 void DrawMeasureMarks(HDC dc, const OverlayArea& area, bool composedView) {
   const MeasureMarks& m = measureMarks;
   if (m.count <= 0) return;
@@ -95,7 +96,14 @@ void DrawMeasureMarks(HDC dc, const OverlayArea& area, bool composedView) {
     const int oldMode = SetBkMode(dc, TRANSPARENT);
     const COLORREF oldColour = SetTextColor(dc, GroupColour(ColourGroup::Crosshair));
     HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-    TextOutA(dc, b.x + 2 * arm, b.y + 2 * arm, m.label, int(strnlen(m.label, sizeof m.label)));
+    const int length = int(strnlen(m.label, sizeof m.label));
+    SIZE extent = {0, 0};
+    GetTextExtentPoint32A(dc, m.label, length, &extent);
+    RECT shown = {0, 0, 0, 0};
+    GetClipBox(dc, &shown);
+    const OverlayPoint at = PlaceLabel({b.x, b.y}, extent.cx, extent.cy, 2 * arm,
+                                       {shown.left, shown.top, shown.right, shown.bottom});
+    TextOutA(dc, at.x, at.y, m.label, length);
     SelectObject(dc, oldFont);
     SetTextColor(dc, oldColour);
     SetBkMode(dc, oldMode);

@@ -80,3 +80,12 @@ OverlayArea SelectOverlayArea(bool windowRelative, const OverlayRect& picture, i
   }
   return {picture.right - picture.left, picture.bottom - picture.top};
 }
+
+OverlayPoint PlaceLabel(OverlayPoint at, int32_t width, int32_t height, int32_t gap, const OverlayRect& bounds) {
+  OverlayPoint p = {at.x + gap, at.y + gap};
+  if (p.x + width > bounds.right) p.x = at.x - gap - width;
+  if (p.y + height > bounds.bottom) p.y = at.y - gap - height;
+  if (p.x < bounds.left) p.x = bounds.left;
+  if (p.y < bounds.top) p.y = bounds.top;
+  return p;
+}

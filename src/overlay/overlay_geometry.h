@@ -42,3 +42,9 @@ struct OverlayArea {
 // otherwise the picture as the camera delivers it.
 OverlayArea SelectOverlayArea(bool windowRelative, const OverlayRect& picture, int32_t captureClientWidth,
                               int32_t captureClientHeight, int32_t cameraClientWidth, int32_t cameraClientHeight);
+
+// Where a label of `width` x `height` pixels goes beside the point `at`:
+// below and right of it by `gap`, or on the left and above where the
+// picture's bounds (left, top, right, bottom) would cut it; never beyond
+// their left and top edges.
+OverlayPoint PlaceLabel(OverlayPoint at, int32_t width, int32_t height, int32_t gap, const OverlayRect& bounds);

@@ -111,3 +111,31 @@ TEST(OverlayGeometry, AreaSelection) {
     EXPECT_EQ(a.height, c.height);
   }
 }
+
+// The measured line's label beside B, inside the picture whichever corner
+// B lies near.
+TEST(OverlayGeometry, LabelStaysInsideThePicture) {
+  const OverlayRect picture = {0, 0, 640, 480};
+  struct Row {
+    OverlayPoint at;
+    OverlayPoint want;
+  } rows[] = {
+      {{100, 100}, {108, 108}},  // below and right
+      {{600, 100}, {492, 108}},  // near the right edge: on the left
+      {{100, 460}, {108, 438}},  // near the bottom: above
+      {{630, 470}, {522, 448}},  // the corner: left and above
+      {{50, 470}, {58, 448}},
+      {{90, 10}, {98, 18}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.at.x << "," << r.at.y);
+    const OverlayPoint p = PlaceLabel(r.at, 100, 14, 8, picture);
+    EXPECT_EQ(p.x, r.want.x);
+    EXPECT_EQ(p.y, r.want.y);
+    EXPECT_GE(p.x, 0);
+    EXPECT_LE(p.x + 100, 640);
+    EXPECT_LE(p.y + 14, 480);
+  }
+  // A label wider than the picture starts at its left edge.
+  EXPECT_EQ(PlaceLabel({300, 100}, 700, 14, 8, picture).x, 0);
+}

@@ -223,6 +223,27 @@ TEST_F(Measure, AtTwiceTheZoom) {
   EXPECT_TRUE(MarkedNear(screen, (A.x + B.x) / 2, (A.y + B.y) / 2));
 }
 
+// B near the picture's bottom right corner: the label stands left of and
+// above it, whole, on the screen and in the steady picture.
+TEST_F(Measure, LabelNearTheCornerStaysInsideThePicture) {
+  const POINT from = {220, 470}, to = {620, 470};  // 400 pixels along the bottom
+  const std::string text = "Length 40.0000, angle 0.00\xB0";
+  const Pixels mask = TextMask(text);
+  for (bool steady : {false, true}) {
+    SCOPED_TRACE(steady ? "steady picture" : "plain display");
+    Open();
+    if (steady) {
+      SendCommand(w_.camera, IDM_STEADY_PICTURE);
+      ASSERT_TRUE(WaitUntil([&] { return Shown() != w_.capture; }));
+    }
+    Menu(IDM_MEASURE);
+    LeftClick(from);
+    LeftClick(to);
+    EXPECT_TRUE(ShowsLabel(ShownNow(), to.x - 8 - mask.width, to.y - 8 - mask.height, text));
+    SendMessageA(w_.camera, WM_CLOSE, 0, 0);
+  }
+}
+
 TEST_F(Measure, GreyedWithoutCalibration) {
   Open(false);
   const PopupMenuSeen seen = Menu(IDM_MEASURE);

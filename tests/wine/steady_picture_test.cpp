@@ -497,12 +497,22 @@ TEST_F(SteadyPicture, HiddenPartComposedWhenShownAndCopiedWhole) {
   EXPECT_TRUE(BoxesShown({}));
 }
 
+// Where "Steady picture" stands in the menu (the zoom submenu follows it);
+// the items' count when it is missing.
+size_t SteadyRow(const simhost::PopupMenuSeen& seen) {
+  for (size_t i = 0; i < seen.items.size(); ++i)
+    if (seen.items[i].id == IDM_STEADY_PICTURE) return i;
+  return seen.items.size();
+}
+
 // The menu's items, checked as the settings stand, picked with real input.
 TEST_F(SteadyPicture, MenuItemsAndTheirChecks) {
   Open();
+  // The separator before "Steady picture", the item, the zoom submenu.
   auto menuTail = [](const simhost::PopupMenuSeen& seen) {
     std::vector<PopupMenuItem> tail;
-    if (seen.items.size() >= 3) tail.assign(seen.items.end() - 3, seen.items.end());
+    const size_t at = SteadyRow(seen);
+    if (at > 0 && at + 1 < seen.items.size()) tail.assign(seen.items.begin() + (at - 1), seen.items.begin() + (at + 2));
     return tail;
   };
   const MenuItemRow separator = {MenuSeparator, "", false};
@@ -511,8 +521,9 @@ TEST_F(SteadyPicture, MenuItemsAndTheirChecks) {
   EXPECT_TRUE(SameSequence(menuTail(seen), {separator,
                                             {IDM_STEADY_PICTURE, "Steady picture", false, false},
                                             {MenuSubmenu, "Zoom", false, false}}));
-  ASSERT_EQ(seen.items.back().submenu.size(), 4u);
-  EXPECT_TRUE(SameSequence(seen.items.back().submenu, std::vector<MenuItemRow>{{IDM_ZOOM_FIT, "Fit", false, false},
+  ASSERT_LT(SteadyRow(seen) + 1, seen.items.size());
+  ASSERT_EQ(seen.items[SteadyRow(seen) + 1].submenu.size(), 4u);
+  EXPECT_TRUE(SameSequence(seen.items[SteadyRow(seen) + 1].submenu, std::vector<MenuItemRow>{{IDM_ZOOM_FIT, "Fit", false, false},
                                                        {IDM_ZOOM_1X, "1x", false, true},
                                                        {IDM_ZOOM_2X, "2x", false, false},
                                                        {IDM_ZOOM_4X, "4x", false, false}}));
@@ -526,7 +537,7 @@ TEST_F(SteadyPicture, MenuItemsAndTheirChecks) {
   EXPECT_TRUE(SameSequence(menuTail(seen), {separator,
                                             {IDM_STEADY_PICTURE, "Steady picture", false, true},
                                             {MenuSubmenu, "Zoom", false, false}}));
-  EXPECT_TRUE(SameSequence(seen.items.back().submenu, std::vector<MenuItemRow>{{IDM_ZOOM_FIT, "Fit", false, false},
+  EXPECT_TRUE(SameSequence(seen.items[SteadyRow(seen) + 1].submenu, std::vector<MenuItemRow>{{IDM_ZOOM_FIT, "Fit", false, false},
                                                        {IDM_ZOOM_1X, "1x", false, false},
                                                        {IDM_ZOOM_2X, "2x", false, true},
                                                        {IDM_ZOOM_4X, "4x", false, false}}));
@@ -595,9 +606,9 @@ TEST_F(SteadyPicture, FailuresGoBackToThePlainDisplayWithOneBox) {
     // The menu shows what the window does: neither checked but 1x.
     simhost::PopupMenuSeen seen = simhost::RightClickMenu(w_.capture);
     ASSERT_TRUE(seen.opened);
-    ASSERT_GE(seen.items.size(), 2u);
-    EXPECT_TRUE(RowMatches(seen.items[seen.items.size() - 2], {IDM_STEADY_PICTURE, "Steady picture", false, false}));
-    EXPECT_TRUE(SameSequence(seen.items.back().submenu, std::vector<MenuItemRow>{{IDM_ZOOM_FIT, "Fit", false, false},
+    ASSERT_LT(SteadyRow(seen) + 1, seen.items.size());
+    EXPECT_TRUE(RowMatches(seen.items[SteadyRow(seen)], {IDM_STEADY_PICTURE, "Steady picture", false, false}));
+    EXPECT_TRUE(SameSequence(seen.items[SteadyRow(seen) + 1].submenu, std::vector<MenuItemRow>{{IDM_ZOOM_FIT, "Fit", false, false},
                                                          {IDM_ZOOM_1X, "1x", false, true},
                                                          {IDM_ZOOM_2X, "2x", false, false},
                                                          {IDM_ZOOM_4X, "4x", false, false}}));

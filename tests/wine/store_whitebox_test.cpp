@@ -15,6 +15,8 @@
 #include "ui/texts.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cmath>
 #include <cfloat>
 #include <cstdio>
 #include <cstring>
@@ -75,7 +77,13 @@ TEST_F(StoreOps, FirstLoadGivesTheDefaults) {
     const unsigned char* bytes = static_cast<const unsigned char*>(row.field);
     if (std::any_of(bytes, bytes + row.loadSize, [](unsigned char b) { return b != 0; })) ++nonZero;
   }
-  EXPECT_EQ(nonZero, 8);  // the eight fields above; everything else is 0
+  // Not calibrated: no scale, no rotation (NaN), mirroring unknown (-1).
+  EXPECT_TRUE(std::isnan(s.PictureUnitsPerPixel));
+  EXPECT_TRUE(std::isnan(s.PictureRotation));
+  EXPECT_EQ(s.PictureMirrored, -1);
+  EXPECT_EQ(s.PictureCalibrationWidth, 0);
+  EXPECT_EQ(s.PictureCalibrationHeight, 0);
+  EXPECT_EQ(nonZero, 11);  // the eleven fields above; everything else is 0
   EXPECT_EQ(s.CircleSize, 50);  // runtime fields are not touched by a load
   EXPECT_EQ(s.CrosshairAngle, 1800);
   EXPECT_EQ(s.RefreshTicks, 1);
