@@ -8,7 +8,9 @@
 //   demo.exe --screenshots DIR    scripted: the operator's story (read-out
 //                                 on, the offset registered in the camera
 //                                 window, "calc offset" onto a hole, the
-//                                 picture saved, the settings dialog),
+//                                 picture saved, the settings dialog, the
+//                                 picture calibrated, Move here onto a hole,
+//                                 Measure between two holes, an HD camera),
 //                                 saving DIR\NN-step.bmp at each step, beside
 //                                 it DIR\NN-step.crop (the part of the
 //                                 screenshot the step is about, for the

@@ -213,6 +213,7 @@ static BOOL OnInitDialog(HWND window) {
 // new format or the display switched.
 static void LayOutPicture(HWND window) {
   LayOutAroundPicture(window, SteadyPictureWindow(), true);
+  ShowCalibrationNote();
   // The composed picture recomposes at its new size.
   if (SteadyPictureWindow()) DrawOverlay(WebCamSettings.ShowCoords != 0);
 }

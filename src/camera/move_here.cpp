@@ -36,6 +36,10 @@ CalibrationState PictureCalibrationNow() {
   return JudgeCalibration(StoredPictureCalibration(), frame.right, frame.bottom);
 }
 
+void ShowCalibrationNote() {
+  SetPictureNote(PictureCalibrationNow() == CalibrationState::OtherFormat ? Text(TxtCalibrateAgainNote) : "");
+}
+
 void NoteMenuPoint(HWND shownWindow, LPARAM screenPoint) {
   menuPoint.inside = false;
   if (screenPoint == LPARAM(-1) || !shownWindow || !IsWindowVisible(shownWindow)) return;

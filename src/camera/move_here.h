@@ -8,6 +8,10 @@
 
 // The stored calibration judged for the frames the camera delivers now.
 CalibrationState PictureCalibrationNow();
+// The picture's note: "calibrate again" while the stored calibration
+// belongs to another video format, else none. After the opening, a new
+// format, the display switched and a calibration stored.
+void ShowCalibrationNote();
 
 // The menu opens: the frame point under the pointer, or none (opened by the
 // keyboard, or outside the picture). `shownWindow` is the window that shows

@@ -16,6 +16,7 @@
 #include "camera/capture.h"
 #include "camera/frame_picture.h"
 #include "camera/motion_sequence.h"
+#include "camera/move_here.h"
 #include "camera/offset_registration.h"
 #include "camera/open_question.h"
 #include "host/host_link.h"
@@ -225,6 +226,7 @@ void StoreFit(const CalibrationFit& fit) {
   WebCamSettings.PictureCalibrationWidth = WebCamSettings.PictureRect.right;
   WebCamSettings.PictureCalibrationHeight = WebCamSettings.PictureRect.bottom;
   for (SettingId id : SettingCalibrationOrder) SaveOptionalSetting(id);
+  ShowCalibrationNote();
 }
 
 void AskToStore(const CalibrationFit& fit) {

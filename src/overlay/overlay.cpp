@@ -4,6 +4,7 @@
 #include "overlay/overlay.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "overlay/composed_display.h"
@@ -64,6 +65,19 @@ void DrawCrosshairAndCircle(HDC dc, const OverlayArea& area) {
 
 // The measured line's points and label, under the lock.
 MeasureMarks measureMarks = {};
+// The note in the picture's corner, under the lock.
+char pictureNote[PictureNoteSize] = "";
+// Far enough in that a window a few pixels smaller than the frame (a
+// bordered capture window) still shows it whole.
+constexpr int PictureNoteMargin = 8;
+
+// What `dc` shows: its clip box (the visible client area of the window, or
+// the whole bitmap of a picture), else the overlay's area.
+RECT ShownBounds(HDC dc, const OverlayArea& area) {
+  RECT shown = {0, 0, 0, 0};
+  if (GetClipBox(dc, &shown) == ERROR || IsRectEmpty(&shown)) shown = {0, 0, area.width, area.height};
+  return shown;
+}
 
 // Where `dc` shows a frame point: the view's place in the composed picture,
 // else the frame point's own pixel.
@@ -99,8 +113,7 @@ void DrawMeasureMarks(HDC dc, const OverlayArea& area, bool composedView) {
     const int length = int(strnlen(m.label, sizeof m.label));
     SIZE extent = {0, 0};
     GetTextExtentPoint32A(dc, m.label, length, &extent);
-    RECT shown = {0, 0, 0, 0};
-    GetClipBox(dc, &shown);
+    const RECT shown = ShownBounds(dc, area);
     const OverlayPoint at = PlaceLabel({b.x, b.y}, extent.cx, extent.cy, 2 * arm,
                                        {shown.left, shown.top, shown.right, shown.bottom});
     TextOutA(dc, at.x, at.y, m.label, length);
@@ -111,7 +124,28 @@ void DrawMeasureMarks(HDC dc, const OverlayArea& area, bool composedView) {
   SelectObject(dc, oldPen);
 }
 
+// The note at the bottom left corner of what `dc` shows.
+void DrawPictureNote(HDC dc, const OverlayArea& area) {
+  const int length = int(strnlen(pictureNote, sizeof pictureNote));
+  if (length == 0) return;
+  const RECT shown = ShownBounds(dc, area);
+  const int oldMode = SetBkMode(dc, TRANSPARENT);
+  const COLORREF oldColour = SetTextColor(dc, GroupColour(ColourGroup::Crosshair));
+  HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  SIZE extent = {0, 0};
+  GetTextExtentPoint32A(dc, pictureNote, length, &extent);
+  TextOutA(dc, shown.left + PictureNoteMargin, shown.bottom - PictureNoteMargin - extent.cy, pictureNote, length);
+  SelectObject(dc, oldFont);
+  SetTextColor(dc, oldColour);
+  SetBkMode(dc, oldMode);
+}
+
 }  // namespace
+
+void SetPictureNote(const char* text) {
+  OverlayCanvas canvas;
+  snprintf(pictureNote, sizeof pictureNote, "%s", text ? text : "");
+}
 
 void SetMeasureMarks(const MeasureMarks& marks) {
   OverlayCanvas canvas;
@@ -142,8 +176,10 @@ OverlayArea CurrentOverlayArea(const OverlayCanvas& canvas) {
 void DrawOverlayInto(const OverlayCanvas& canvas, HDC dc, const OverlayArea& area,
                      const ReadoutPositions* readout, POINT shift, bool composedView) {
   if (readout) DrawReadoutLines(canvas, dc, *readout);
-  // The measured points are placed by the view, not by the shift.
+  // The measured points are placed by the view, not by the shift; the
+  // note stays in its corner.
   DrawMeasureMarks(dc, area, composedView);
+  DrawPictureNote(dc, area);
   if (shift.x == 0 && shift.y == 0) {
     DrawCrosshairAndCircle(dc, area);
     return;

@@ -63,6 +63,12 @@ struct MeasureMarks {
 };
 void SetMeasureMarks(const MeasureMarks& marks);
 
+// A note at the picture's bottom left corner in the crosshair's colour
+// ("calibrate again" while the stored calibration belongs to another
+// video format); an empty text or nullptr shows none. Copied under the lock.
+constexpr size_t PictureNoteSize = 64;
+void SetPictureNote(const char* text);
+
 // A point of the picture as the frame has it: the continuous frame point a
 // client pixel of the window that shows the picture (the picture window
 // while composed, else the capture window) shows, and the crosshair's centre

@@ -81,6 +81,14 @@ testing::AssertionResult ShowsLabel(const Pixels& picture, int x, int y, const s
                                      << " text pixels, " << missing << " not shown, " << stray << " stray";
 }
 
+// Whether any pixel of [x0, x1) x [y0, y1) has the colour.
+bool AnyPixelOfColourIn(const Pixels& picture, int x0, int y0, int x1, int y1, COLORREF colour) {
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      if (picture.At(x, y) == colour) return true;
+  return false;
+}
+
 // Whether any pixel within one of (x, y) is in the crosshair's colour.
 bool MarkedNear(const Pixels& picture, int x, int y) {
   for (int dy = -1; dy <= 1; ++dy)
@@ -240,6 +248,47 @@ TEST_F(Measure, LabelNearTheCornerStaysInsideThePicture) {
     LeftClick(from);
     LeftClick(to);
     EXPECT_TRUE(ShowsLabel(ShownNow(), to.x - 8 - mask.width, to.y - 8 - mask.height, text));
+    SendMessageA(w_.camera, WM_CLOSE, 0, 0);
+  }
+}
+
+// A calibration of another video format: the picture asks for a new one in
+// its bottom left corner (plain and steady), Measure and Move here are
+// greyed; a calibration of the format in use, or none, shows no note.
+TEST_F(Measure, CalibrationOfAnotherFormatAsksToCalibrateAgain) {
+  const std::string note = "calibrate again";
+  const Pixels mask = TextMask(note);
+  for (bool steady : {false, true}) {
+    SCOPED_TRACE(steady ? "steady picture" : "plain display");
+    reg::WriteDword("Steady picture", steady ? 1 : 0);
+    StoreCalibration();
+    reg::WriteDword("Picture calibration width", 320);
+    reg::WriteDword("Picture calibration height", 240);
+    Open(false);
+    // Whole, within a few pixels of the shown picture's bottom left corner.
+    RECT client;
+    GetClientRect(Shown(), &client);
+    const Pixels shown = ShownNow();
+    bool found = false;
+    for (int y = client.bottom - mask.height - 12; y <= client.bottom - mask.height && !found; ++y)
+      for (int x = 0; x <= 12 && !found; ++x) found = ShowsLabel(shown, x, y, note);
+    EXPECT_TRUE(found) << "no \"" << note << "\" in the bottom left corner";
+    const PopupMenuSeen seen = Menu(0);
+    for (UINT id : {IDM_MEASURE, IDM_MOVE_HERE}) {
+      const PopupMenuItem* item = Item(seen, id);
+      ASSERT_NE(item, nullptr);
+      EXPECT_TRUE(item->grayed) << id;
+    }
+    SendMessageA(w_.camera, WM_CLOSE, 0, 0);
+
+    Open(true);  // calibrated at 640x480, the format in use
+    EXPECT_FALSE(AnyPixelOfColourIn(ShownNow(), 0, client.bottom - 40, 120, client.bottom, CrosshairColour));
+    SendMessageA(w_.camera, WM_CLOSE, 0, 0);
+    for (const char* name : {"Picture units per pixel", "Picture rotation", "Picture mirrored",
+                             "Picture calibration width", "Picture calibration height"})
+      reg::Delete(name);
+    Open(false);
+    EXPECT_FALSE(AnyPixelOfColourIn(ShownNow(), 0, client.bottom - 40, 120, client.bottom, CrosshairColour));
     SendMessageA(w_.camera, WM_CLOSE, 0, 0);
   }
 }
