@@ -120,6 +120,14 @@ class MoveHere : public PluginTest {
     ClientToScreen(Shown(), &screen);
     return simhost::UsePopupMenu([screen] { simhost::ClickAt(screen, true); }, pick);
   }
+  // A fresh frame shows the patch `before` under the crosshair's centre
+  // (320, 240), within one frame pixel.
+  void ExpectUnderTheCrosshair(const std::vector<int>& before) {
+    Grab();
+    const POINT found = BestMatch(before, 320, 240, 6);
+    EXPECT_LE(std::fabs(found.x + 0.5 - 320.0), 1.0) << "found at x " << found.x;
+    EXPECT_LE(std::fabs(found.y + 0.5 - 240.0), 1.0) << "found at y " << found.y;
+  }
   const PopupMenuItem* Item(const PopupMenuSeen& seen, UINT id) {
     for (const PopupMenuItem& item : seen.items)
       if (item.id == id) return &item;
@@ -175,10 +183,7 @@ class MoveHereCorners : public MoveHere {
       EXPECT_DOUBLE_EQ(simhost::Dro(800), NumberAfter(xLine, 'X'));
       EXPECT_DOUBLE_EQ(simhost::Dro(801), NumberAfter(yLine, 'Y'));
       // End to end: the workpiece that was clicked lies under the crosshair.
-      Grab();
-      const POINT found = BestMatch(before, 320, 240, 6);
-      EXPECT_LE(std::fabs(found.x + 0.5 - 320.0), 1.0) << "found at x " << found.x;
-      EXPECT_LE(std::fabs(found.y + 0.5 - 240.0), 1.0) << "found at y " << found.y;
+      ExpectUnderTheCrosshair(before);
     }
   }
 };
@@ -221,10 +226,7 @@ TEST_F(MoveHere, TurnedViewAtItsOwnCalibration) {
   EXPECT_NEAR(NumberAfter(lines[1], 'Y'), StartY + 0.05 * (du * std::sin(r) + dv * std::cos(r)), 0.05);
   simhost::Tick(10);
   EXPECT_EQ(simhost::Dro(818), OperatorFeed);
-  Grab();
-  const POINT found = BestMatch(before, 320, 240, 6);
-  EXPECT_LE(std::fabs(found.x + 0.5 - 320.0), 1.0) << "found at x " << found.x;
-  EXPECT_LE(std::fabs(found.y + 0.5 - 240.0), 1.0) << "found at y " << found.y;
+  ExpectUnderTheCrosshair(before);
 }
 
 TEST_F(MoveHere, NoMovesNothing) {
